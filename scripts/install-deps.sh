@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running the three
+# programs needs. Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config ccache git
+  # Qt 6 (Core, Gui, Widgets, DBus) and its platform plugins (offscreen for tests)
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # video decoding and sound output
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  libsdl2-dev
+  # archives and the registry store
+  libzip-dev libminizip-dev zlib1g-dev libsqlite3-dev sqlite3
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils libarchive-tools time
+  # fonts: a CJK face for Chinese and Japanese texts, a plain sans-serif
+  fonts-wqy-microhei fonts-dejavu-core fontconfig
+  # desktop integration used at run time (gio marks desktop launchers trusted, xdg-open)
+  libglib2.0-bin xdg-utils
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt_opts=(-o DPkg::Lock::Timeout=600 -y --no-install-recommends)
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update
+$SUDO apt-get "${apt_opts[@]}" install "${missing[@]}"

@@ -1,0 +1,79 @@
+#include "HermeticEnvironment.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+#include <unistd.h>
+
+#ifndef TAV_TEST_OUTPUT_ROOT
+#define TAV_TEST_OUTPUT_ROOT "."
+#endif
+
+namespace TestSupport {
+
+namespace {
+
+QString gRoot;
+
+void removeRoot()
+{
+    if (!gRoot.isEmpty() && qEnvironmentVariableIsEmpty("TAV_KEEP_TEST_HOME"))
+        QDir(gRoot).removeRecursively();
+}
+
+void setDir(const char* variable, const QString& path)
+{
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv(variable, QFile::encodeName(path));
+}
+
+} // namespace
+
+void InstallHermeticEnvironment()
+{
+    if (!gRoot.isEmpty())
+        return;
+    QByteArray templ = QDir::tempPath().toLocal8Bit() + "/tav-test-XXXXXX";
+    char* made = ::mkdtemp(templ.data());
+    if (!made)
+        std::abort();
+    gRoot = QFile::decodeName(made);
+    std::atexit(removeRoot);
+
+    setDir("HOME", gRoot + "/home");
+    setDir("XDG_DATA_HOME", gRoot + "/home/.local/share");
+    setDir("XDG_CONFIG_HOME", gRoot + "/home/.config");
+    setDir("XDG_CACHE_HOME", gRoot + "/home/.cache");
+    setDir("XDG_STATE_HOME", gRoot + "/home/.local/state");
+    setDir("XDG_RUNTIME_DIR", gRoot + "/run");
+    setDir("TMPDIR", gRoot + "/tmp");
+    // Moves every machine-wide folder (/opt, /usr/local/share/..., /var/lib/...)
+    // below this prefix; see platform/Folders.h.
+    setDir("TAV_MACHINE_PREFIX", gRoot + "/machine");
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    qunsetenv("XDG_DATA_DIRS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("PKEXEC_UID");
+    qunsetenv("SUDO_UID");
+}
+
+QString HermeticRoot()
+{
+    return gRoot;
+}
+
+QString TestOutputDir(const QString& name)
+{
+    const QString dir = QStringLiteral(TAV_TEST_OUTPUT_ROOT) + QLatin1Char('/') + name;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace TestSupport
