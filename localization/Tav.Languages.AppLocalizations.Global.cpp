@@ -1,6 +1,7 @@
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 
-#include <QCoreApplication>
+#include "util/Tav.CommandLine.h"
+
 #include <QMetaProperty>
 #include <QPointer>
 
@@ -12,34 +13,6 @@ QList<TLanguageISO639> AvailableLanguages;
 TLanguageISO639 CurrentLanguage = ISO_xx;
 
 namespace {
-
-// TODO(foundation): use HasSwitch/SwitchValue of util/Tav.CommandLine.h once on main.
-QString Argument(const QString& argument)
-{
-    return argument.startsWith(u'/') ? u'-' + argument.mid(1) : argument;
-}
-
-qsizetype SwitchIndex(const QStringList& arguments, const QString& name)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString argument = Argument(arguments[i]);
-        if (argument.size() > 2 && argument.startsWith(u"--") && argument.mid(2).toLower() == name)
-            return i;
-    }
-    return -1;
-}
-
-bool HasSwitch(const QString& name)
-{
-    return SwitchIndex(QCoreApplication::arguments(), name) >= 0;
-}
-
-QString SwitchValue(const QString& name)
-{
-    const QStringList arguments = QCoreApplication::arguments();
-    const qsizetype i = SwitchIndex(arguments, name);
-    return i >= 0 && i + 1 < arguments.size() ? Argument(arguments[i + 1]) : QString();
-}
 
 // Published text properties with a setter, ordered by name.
 QList<QMetaProperty> TextProperties(const QMetaObject* meta)

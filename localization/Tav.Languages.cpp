@@ -1,6 +1,6 @@
 #include "localization/Tav.Languages.h"
 
-#include <QLocale>
+#include "platform/Locale.h"
 
 namespace {
 
@@ -208,12 +208,6 @@ const LanguageRow& Row(TLanguageISO639 language)
     return LanguageTable[language < LanguageCount ? language : ISO_xx];
 }
 
-// TODO(foundation): read through platform/Locale.h once it is on main.
-QString UserDefaultLocaleName()
-{
-    return QLocale::system().name();
-}
-
 } // namespace
 
 ISO639_LanguageCode ISO639_LanguageCode::FromText(const QString& text)
@@ -279,5 +273,5 @@ TLanguageISO639 LanguageFromLocaleName(const QString& localeName)
 
 TLanguageISO639 SystemLanguage()
 {
-    return LanguageFromLocaleName(UserDefaultLocaleName());
+    return LanguageFromLocaleName(Platform::UserDefaultLocaleName());
 }
