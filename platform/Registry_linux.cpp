@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 // Why SQLite in its default rollback-journal mode: every write runs in a
-// BEGIN IMMEDIATE transaction and every connection waits up to ten seconds for
-// a lock, so two programs writing at once are serialised and lose nothing.
+// BEGIN IMMEDIATE transaction and every connection waits for a lock (see
+// waitForLock), so two programs writing at once are serialised and lose nothing.
 // Write-ahead logging would also do that, but its readers need write access
 // to the "-shm" file beside the hive, and a user's Setup must be able to read
 // the machine hive it may not write.
@@ -25,7 +25,18 @@ namespace Platform {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
+// SQLite's own busy handler backs off to 100 ms naps, so a program that
+// writes in a tight loop can starve another one that waits for the lock for
+// seconds. Short naps let the waiting program in between two transactions.
+// About 30 s in all before a write gives up with Busy.
+int waitForLock(void*, int attempts)
+{
+    constexpr int kMaxAttempts = 15000;
+    if (attempts >= kMaxAttempts)
+        return 0;
+    ::usleep(1000 + (attempts % 5) * 500);
+    return 1;
+}
 
 // A key path split at "\" and put back together without leading or trailing
 // separators; nothing when a part in between is empty.
@@ -222,7 +233,7 @@ private:
             markBroken(RegistryStatus::HiveUnreadable, sqlite3_errstr(code));
             return FBroken;
         }
-        sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
+        sqlite3_busy_handler(FDb, &waitForLock, nullptr);
         return check();
     }
 

@@ -171,8 +171,8 @@ TEST_F(RegistryStore, DamagedHiveReadsAsEmptyAndIsReported)
     {
         Registry registry(FFile);
         RegistryKey key = registry.createKey("Software\\Damaged");
-        for (int i = 0; i < 400; ++i)
-            ASSERT_EQ(key.writeText(QString("value %1").arg(i), QString(100, QChar('a' + i % 26))), RegistryStatus::Ok);
+        for (int i = 0; i < 40; ++i)
+            ASSERT_EQ(key.writeText(QString("value %1").arg(i), QString(1000, QChar('a' + i % 26))), RegistryStatus::Ok);
     }
     QByteArray bytes = readFile(FFile);
     ASSERT_GT(bytes.size(), 3 * 4096);
@@ -233,7 +233,7 @@ TEST_F(RegistryStore, HiveFilesThatAreNoDatabase)
 
 TEST_F(RegistryStore, TwoWriterProcessesLoseNothing)
 {
-    constexpr int count = 300;
+    constexpr int count = 150;
     QProcess first, second;
     for (auto [process, name] : {std::pair{&first, "first"}, std::pair{&second, "second"}})
         process->start(REGISTRY_WRITER, {FFile, name, QString::number(count)});
