@@ -120,6 +120,10 @@ int Decoder::read(float* out, int frames)
     if (FPendingRead >= FPending.size() && !FEnded)
         decodeNext();
     FPosition += done;
+    // Containers often count an MP3's padding in its duration; once the
+    // decoder has reached the end, the true length is known.
+    if (atEnd())
+        FLength = FPosition;
     return done;
 }
 
@@ -202,7 +206,12 @@ bool Decoder::convert(AVFrame* frame)
 bool Decoder::seek(int64_t frame)
 {
     AVStream* stream = FFormat->streams[FStream];
-    const int64_t ts = av_rescale_q(frame + FOrigin, AVRational{1, FRate}, stream->time_base);
+    // MP3 and AAC frames depend on the frames before them (overlapping
+    // transforms, MP3's bit reservoir): land well before the target so the
+    // sound there decodes as it does when playing straight through.
+    const int64_t preroll = std::max<int64_t>(stream->codecpar->seek_preroll, FRate / 10);
+    const int64_t landing = std::max<int64_t>(0, frame - preroll);
+    const int64_t ts = av_rescale_q(landing + FOrigin, AVRational{1, FRate}, stream->time_base);
     if (av_seek_frame(FFormat, FStream, ts, AVSEEK_FLAG_BACKWARD) < 0
         && avformat_seek_file(FFormat, FStream, INT64_MIN, ts, ts, 0) < 0)
         return false;

@@ -26,7 +26,8 @@ public:
     int sampleRate() const { return FRate; }
     int channels() const { return FChannels; }
     int bitsPerSample() const { return FBits; }
-    // Track length in frames, -1 when the container does not tell.
+    // Track length in frames as the container tells it (-1 when it does
+    // not), and exact once the end has been decoded.
     int64_t lengthFrames() const { return FLength; }
     int64_t position() const { return FPosition; }
     // Bytes read from the file so far.
