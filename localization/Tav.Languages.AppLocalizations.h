@@ -34,7 +34,8 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
-// A page whose bytes end inside a record, or whose record announces a negative length.
+// A page that cannot be read: its bytes end inside a record, a record
+// announces a negative length, or its archive entry is damaged.
 class ELanguageReadError : public ELanguageError {
 public:
     using ELanguageError::ELanguageError;
@@ -70,6 +71,8 @@ public:
     // Throws ELanguageError when data is not a readable ZIP archive.
     explicit TLanguageManagerZipReader(QByteArray data);
     ~TLanguageManagerZipReader() override;
+    TLanguageManagerZipReader(const TLanguageManagerZipReader&) = delete;
+    TLanguageManagerZipReader& operator=(const TLanguageManagerZipReader&) = delete;
 
     std::unique_ptr<QIODevice> ReadPage(const QString& PageName, TLanguageISO639 Language) override;
     QList<TLanguageISO639> GetLanguages() override;
