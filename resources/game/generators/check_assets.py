@@ -55,6 +55,19 @@ def seam(x):
     return across / max(inside, 1e-9)
 
 
+def picture_seam(path, w, h):
+    """How much the picture changes from the last frame to the first, against
+    the largest change between neighbouring frames inside the feed (flicker,
+    shake and keyframes make those vary). Frames are reduced 8x8 so grain
+    averages out, and the rows with the label and clock are left out."""
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "gray", "-"],
+                         capture_output=True, check=True).stdout
+    f = np.frombuffer(raw, dtype=np.uint8).reshape(-1, h, w)[:, 56:h - 48].astype(np.float32)
+    f = f[:, :f.shape[1] // 8 * 8].reshape(len(f), -1, 8, w // 8, 8).mean(axis=(2, 4))
+    steps = np.abs(np.diff(f, axis=0)).mean(axis=(1, 2))
+    return float(np.abs(f[0] - f[-1]).mean() / steps.max())
+
+
 def check_audio(root, name, problems, spectro_dir):
     path = os.path.join(root, "Audio", name + ".mp3")
     if not os.path.exists(path):
@@ -112,6 +125,9 @@ def check_video(root, name, problems, frames_dir):
         x = decode(path)
         row["rms"] = db(np.sqrt(np.mean(x * x)))
         row["peak"] = db(np.abs(x).max())
+    row["seam"] = picture_seam(path, v["width"], v["height"])
+    if row["seam"] > 1.25:
+        problems.append(f"{name}: the picture jumps at the loop point ({row['seam']:.2f})")
     if (v["width"], v["height"]) != (640, 360) or num / den != 25 or v["codec_name"] != "h264":
         problems.append(f"{name}: {row['size']} {row['fps']} fps {row['vcodec']}")
     if not a or a["codec_name"] != "aac":
@@ -148,14 +164,14 @@ def main(argv):
                   f"{r['seconds']:.3f} | {r['peak']:.1f} | {r['rms']:.1f} | {seam_text} |")
     audio_total = total
     print()
-    print("| File | Size | fps | Video | Frames | Seconds | Sound | RMS dBFS | Bytes |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("| File | Size | fps | Video | Frames | Seconds | Sound | RMS dBFS | Picture seam | Bytes |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for name in CAMERAS:
         r = check_video(root, name, problems, frames_dir)
         if r:
             total += r["bytes"]
             print(f"| {r['file']} | {r['size']} | {r['fps']:g} | {r['vcodec']} {r['profile']} | {r['frames']} | "
-                  f"{r['seconds']:.2f} | {r['acodec']} {r['arate']} Hz | {r.get('rms', float('nan')):.1f} | {r['bytes']} |")
+                  f"{r['seconds']:.2f} | {r['acodec']} {r['arate']} Hz | {r.get('rms', float('nan')):.1f} | {r['seam']:.2f} | {r['bytes']} |")
     print()
     print(f"Audio: {audio_total / 1e6:.2f} MB; whole tree: {total / 1e6:.2f} MB")
     if total > 30e6:

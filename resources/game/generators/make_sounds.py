@@ -9,8 +9,8 @@ import sys
 import numpy as np
 
 from synth import (SR, Track, adsr, convolve_linear, encode_mp3, exp_decay,
-                   fade, filt, fm, midi_hz, noise, normalize, one_pole_low,
-                   pulse, room_ir, samples, saw, shaped_noise, sine,
+                   fade, filt, fm, midi_hz, noise, normalize,
+                   pulse, room_ir, samples, shaped_noise, sine,
                    soft_clip, triangle, trim_silence)
 
 HUM_LOOP = 8.0          # seconds; every tone of the bed fits it a whole number of times
