@@ -175,6 +175,11 @@ bool UnpackArchive(const QString& zipPath, const QString& destination)
 {
     if (!QFileInfo(zipPath).isFile())
         return false;
+    // An empty destination would otherwise read as the filesystem root.
+    if (destination.isEmpty()) {
+        QFile::remove(zipPath);
+        return false;
+    }
     const bool extracted = extractAll(zipPath, destination);
     const bool deleted = QFile::remove(zipPath);
     return extracted && deleted;

@@ -8,7 +8,7 @@ namespace Setup {
 // Extracts every entry of the ZIP archive at zipPath below destination, with
 // its relative folders, then deletes the archive. "\" and "/" both separate
 // folders in entry names. False when the archive is missing or cannot be
-// read, when an entry's name would leave destination (absolute, or with a
+// read, when destination is empty, when an entry's name would leave destination (absolute, or with a
 // ".." part: then nothing at all is extracted), when an entry's data is
 // damaged (CRC mismatch, short data) or cannot be written, or when the
 // archive cannot be deleted afterwards; after a failure the archive is
