@@ -32,10 +32,11 @@ struct ProcessInfo {
 };
 
 // Every process that is running, in the order of their ids. Processes that
-// end while the list is taken are left out.
+// end while the list is taken are left out, and so are those that have ended
+// but whose parent has not collected them yet (zombies).
 QList<ProcessInfo> ProcessSnapshot();
 
-// One process by id; nothing when there is none.
+// One process by id; nothing when there is none or it has ended.
 std::optional<ProcessInfo> ProcessById(qint32 pid);
 
 qint32 CurrentProcessId();

@@ -33,6 +33,10 @@ bool readStat(qint32 pid, ProcessInfo& info)
     // fields[0] is the state (field 3 of the file); field n is fields[n - 3].
     if (fields.size() < 18)
         return false;
+    // A zombie ("Z") or dead ("X") process has ended; only its exit status
+    // waits for its parent to collect it, which may take as long as the parent likes.
+    if (fields.at(0) == "Z" || fields.at(0) == "X")
+        return false;
     info.parentPid = fields.at(4 - 3).toInt();
     info.priority = fields.at(18 - 3).toInt();
     info.threads = fields.at(20 - 3).toInt();
