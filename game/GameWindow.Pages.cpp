@@ -145,7 +145,9 @@ CButton* TWindow::NewButton(QWidget* parent, const QString& text, bool bracketed
     button->Pen()->SetColor(bracketed ? Black : Lime);
     button->setProperty("tavDesignPen", 3);
     SetDesignFont(button, ButtonFontPx, true);
-    SetDesignFixedHeight(button, ButtonHeight);
+    // Wide enough for the caption (8 design pixels a character) and its margins;
+    // stacked keys get a common width instead.
+    SetDesignFixedSize(button, int(text.size()) * 8 + 40, ButtonHeight);
     button->installEventFilter(this);
     return button;
 }
@@ -464,10 +466,11 @@ void TWindow::BuildManagePage()
 {
     Page_Manage = NewInnerPage();
     QBoxLayout* page = VBox(Page_Manage, 8, 6);
-    QBoxLayout* title = NestedHBox(page, 8);
+    QBoxLayout* title = NestedHBox(page, 0);
     Manage_Back = NewButton(Page_Manage, QStringLiteral("<-"));
     SetDesignFixedSize(Manage_Back, 48, 32);
     title->addWidget(Manage_Back);
+    title->addSpacing(12);
     title->addWidget(Text(Page_Manage, QStringLiteral("Reactor R"), 27, true));
     Label101 = Text(Page_Manage, QStringLiteral("1"), 27, true);
     title->addWidget(Label101);

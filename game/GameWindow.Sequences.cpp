@@ -129,7 +129,7 @@ void TWindow::BootCntTimer()
     if (const QString text = BootStatusText(s); !text.isEmpty())
         Boot_Status->setText(text);
     BootCntTag = s + 1;
-    CProgress1->setPosition(BootCntTag);
+    CProgress1->SetPosition(BootCntTag);
     if (BootCntTag > 9) {
         BootCnt->stop();
         SelectPage(TPage::CurrentDay);

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 
@@ -294,6 +296,15 @@ QWidget* TWindow::PagePanel(TPage page) const
     return FPages.value(int(page), nullptr);
 }
 
+QList<QWidget*> TWindow::Pages() const
+{
+    QList<QWidget*> pages;
+    for (QWidget* page : FPages)
+        if (page && !pages.contains(page))
+            pages.append(page);
+    return pages;
+}
+
 QWidget* TWindow::InnerPagePanel(TPage page) const
 {
     switch (page) {
@@ -312,7 +323,9 @@ QWidget* TWindow::InnerPagePanel(TPage page) const
 void TWindow::MiniLine(bool status)
 {
     // Without the launcher's visual effects the line stays off for the whole run.
-    const bool on = status && FVisualEffects;
+    // Nor does it come back while the window closes (stopping the camera
+    // feed on close asks for it).
+    const bool on = status && FVisualEffects && !FClosing;
     Err_line->setVisible(on);
     if (on)
         AnLine->start();
@@ -498,15 +511,16 @@ int TWindow::LoadSaveFile() const
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray bytes = file.readAll();
+    // A byte-order mark chooses the encoding; otherwise the bytes are ANSI text.
     QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(bytes.mid(3));
-    else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    if (const auto encoding = QStringConverter::encodingForData(bytes))
+        text = QStringDecoder(*encoding).decode(bytes);
     else
         text = QString::fromLatin1(bytes);
+    // The whole text must be a number: no blanks, no line break.
+    static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     bool ok = false;
-    const int day = text.toInt(&ok);
+    const int day = integer.match(text).hasMatch() ? text.toInt(&ok) : 0;
     return ok ? day : -1;
 }
 

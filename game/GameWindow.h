@@ -119,10 +119,11 @@ public:
     Terminal::TBox* Err_line = nullptr;
     QWidget* The_DEBG = nullptr;
 
-    // The pages in TPage order (nullptr for the black pages) and the inner pages.
+    // The page for a TPage (nullptr for the black pages), the inner page for
+    // an inner TPage, and the distinct page and inner-page panels.
     QWidget* PagePanel(TPage page) const;
     QWidget* InnerPagePanel(TPage page) const;
-    QList<QWidget*> Pages() const { return FPages; }
+    QList<QWidget*> Pages() const;
     QList<QWidget*> InnerPages() const { return FInnerPages; }
 
     // Title screen.

@@ -85,6 +85,14 @@ def build(source, style, weight):
     font.os2_weight = weight
     font.copyright = ("Outlines traced from Terminus Font, Copyright (c) 2010-2014 "
                       "Dimitar Toshkov Zhekov. Licensed under the SIL Open Font License 1.1.")
+    # Absolute line metrics (fontforge otherwise adds these to the ascent and
+    # descent), so a line is exactly one cell high.
+    font.os2_winascent_add = False
+    font.os2_windescent_add = False
+    font.hhea_ascent_add = False
+    font.hhea_descent_add = False
+    font.os2_typoascent_add = False
+    font.os2_typodescent_add = False
     font.os2_winascent = font.ascent
     font.os2_windescent = font.descent
     font.hhea_ascent = font.ascent
