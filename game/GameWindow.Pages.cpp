@@ -573,8 +573,10 @@ void TWindow::BuildManagePage()
     Btn_Decrease->setProperty("Tag", -1);
     Btn_Activate = NewButton(panel, QStringLiteral("ACTIVARE"));
     Btn_Deactivate = NewButton(panel, QStringLiteral("DEZACTIVARE"));
-    for (CButton* button : {Btn_Increase, Btn_Decrease, Btn_Activate, Btn_Deactivate})
+    for (CButton* button : {Btn_Increase, Btn_Decrease, Btn_Activate, Btn_Deactivate}) {
+        SetDesignFixedWidth(button, 220);
         controls->addWidget(button);
+    }
     body->addWidget(panel, 2);
 
     OnClick(Manage_Back, [this] { SelectPage(TPage::PageStatus); });
@@ -592,8 +594,9 @@ void TWindow::BuildLogsPage()
     ListBox1->setUniformItemSizes(true);
     SetDesignFont(ListBox1, 16);
     QPalette palette = ListBox1->palette();
+    // Lime would vanish into the green rows: the lines are black on green.
     palette.setColor(QPalette::Base, ListGreen);
-    palette.setColor(QPalette::Text, Lime);
+    palette.setColor(QPalette::Text, Black);
     ListBox1->setPalette(palette);
     ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { min-height: 24px; }"));
     page->addWidget(ListBox1, 1);
@@ -794,8 +797,12 @@ void TWindow::BuildDiedPage()
         SetDesignFixedWidth(button, 380);
         DiedItems.append(button);
     }
-    for (QWidget* item : DiedItems)
-        page->addWidget(item, 0, Qt::AlignLeft);
+    for (QWidget* item : DiedItems) {
+        if (qobject_cast<CButton*>(item))
+            page->addWidget(item, 0, Qt::AlignLeft);
+        else
+            page->addWidget(item);
+    }
     page->addStretch();
     OnClick(quit, &TWindow::CloseGame);
 }

@@ -437,5 +437,5 @@ void TWindow::Sound_KeyClick()
 
 bool TWindow::Sound_ChannelStopped(int channel) const
 {
-    return ChannelStopped(channel);
+    return Channels[channel].PlayStatus() == TPlayStatus::Stopped;
 }

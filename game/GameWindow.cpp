@@ -357,7 +357,7 @@ void TWindow::Relayout()
     FScale = ScaleFor(size());
     ApplyScale(this, FScale);
     for (CButton* button : findChildren<CButton*>())
-        button->Pen()->setWidth(Scaled(button->property("tavDesignPen").toInt(), FScale));
+        button->Pen()->SetWidth(Scaled(button->property("tavDesignPen").toInt(), FScale));
 
     const int m = Scaled(PageMargin, FScale);
     const QRect inner = rect().adjusted(m, m, -m, -m);

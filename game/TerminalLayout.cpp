@@ -8,13 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-// The game's pictures and fonts are compiled into its static library, whose
-// resource initialiser the linker would otherwise drop.
-static void InitGameResources()
-{
-    Q_INIT_RESOURCE(game);
-}
-
 namespace Terminal {
 
 namespace {
@@ -80,7 +73,6 @@ void LoadGameFonts()
     if (loaded)
         return;
     loaded = true;
-    InitGameResources();
     QFontDatabase::addApplicationFont(QStringLiteral(":/game/fonts/Terminal-Regular.ttf"));
     QFontDatabase::addApplicationFont(QStringLiteral(":/game/fonts/Terminal-Bold.ttf"));
     if (!QFontDatabase::families().contains(QStringLiteral("Segoe Fluent Icons")))

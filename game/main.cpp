@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reactorium"));
-    StartEngineAudio();
+    InitializeEngineAudio();
     int result = 0;
     {
         TConfig config;
@@ -17,6 +17,6 @@ int main(int argc, char** argv)
             config.show();
         result = app.exec();
     }
-    StopEngineAudio();
+    FinalizeEngineAudio();
     return result;
 }

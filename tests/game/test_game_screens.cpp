@@ -105,8 +105,11 @@ TEST_P(ScreensTest, MainScreens)
     window->OpenDialog(QStringLiteral("Inca nu ai terminat totul pentru astazi!"));
     Save("9_dialog");
     window->OpenDialog(QString());
+    // The shutdown page moves on after its 3 s: picture it on the way.
+    window->SkipWaits = false;
+    QTimer::singleShot(1500, [this] { Save("10_shutdown"); });
     window->SelectPage(TPage::ShuttingDown);
-    Save("10_shutdown");
+    window->SkipWaits = true;
     window->SelectPage(TPage::Died);
     Save("11_died");
     window->SelectPage(TPage::Ending);

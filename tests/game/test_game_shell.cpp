@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -66,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineTest, PositionWindowFollowsResize)
 {
     TEngine engine;
+    // The housing picture and the terminal's face travel inside the program.
+    EXPECT_EQ(engine.Image1()->pixmap().size(), QSize(900, 800));
+    EXPECT_EQ(QFontInfo(engine.Window()->font()).family(), QStringLiteral("Terminal"));
     engine.resize(1063, 650);
     engine.PositionWindow();
     EXPECT_EQ(engine.Image1()->geometry(), QRect(141, 0, 780, 650));
