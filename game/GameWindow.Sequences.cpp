@@ -220,18 +220,13 @@ void TWindow::ShowInnerPage(TPage page)
         {TPage::PageMyTask, QStringLiteral("MyTask")},
         {TPage::PageDespre, QStringLiteral("Despre")},
     };
-    QString title = page == TPage::PageReactor
-                        ? QStringLiteral("Reactoarul R_0") + QString::number(SelectedReactorIndex)
-                        : titles.value(page);
-    Frame_Title->setText(title);
+    Frame_Title->setText(page == TPage::PageReactor
+                             ? QStringLiteral("Reactoarul R_0") + QString::number(SelectedReactorIndex)
+                             : titles.value(page));
 
     for (QWidget* inner : InnerPages())
         inner->hide();
-    for (QWidget* element : {static_cast<QWidget*>(Frame_UpperBar), Frame_LowerBar, static_cast<QWidget*>(Frame_Back),
-                             static_cast<QWidget*>(Frame_Home), static_cast<QWidget*>(Frame_Arrow),
-                             static_cast<QWidget*>(Frame_Title), static_cast<QWidget*>(Frame_RightLine),
-                             static_cast<QWidget*>(Frame_Dash), static_cast<QWidget*>(Frame_Time),
-                             static_cast<QWidget*>(Frame_Version), PagerContain})
+    for (QWidget* element : FrameElements)
         element->hide();
     Frame_Title->setText(Frame_Title->text() + QStringLiteral("..."));
 

@@ -70,6 +70,7 @@ TWindow::TWindow(QWidget* parent)
     BuildEndingPage();
     BuildOverlays();
     BuildDebugBar();
+    NotificationAnim->SetComponent(Panel20);
     for (QWidget* page : Pages())
         page->hide();
 
@@ -141,6 +142,7 @@ void TWindow::BuildTimers()
     NotificationAnim->SetKind(TAnimationKind::Sinus);
     NotificationAnim->SetStartValue(-100);
     NotificationAnim->SetEndValue(0);
+    NotificationAnim->SetPropertyName(QStringLiteral("Top"));
 
     SaveAnimation = new TFloatAnim(this);
     SaveAnimation->setObjectName(QStringLiteral("SaveAnimation"));

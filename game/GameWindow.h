@@ -185,6 +185,7 @@ public:
     CButton* Frame_Time = nullptr;
     QLabel* Frame_Version = nullptr;
     QLabel* Label40 = nullptr;  // date
+    QList<QWidget*> FrameElements;  // everything above, hidden before each reveal
     int SelectedReactorIndex = 0;
 
     // Reactor list page.

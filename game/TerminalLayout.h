@@ -64,6 +64,8 @@ public:
 // design pixels: the panels, bars and boxes of the terminal.
 class TBox : public QWidget, public TScalable {
     Q_OBJECT
+    // The top edge, for animations that slide a box in (the notification bar).
+    Q_PROPERTY(int Top READ y WRITE SetTop)
 public:
     explicit TBox(QWidget* parent, QColor fill = Black, QColor frame = Black, int frameWidth = 0);
 
@@ -71,6 +73,7 @@ public:
     void SetFrame(const QColor& color);
     QColor Fill() const { return FFill; }
     QColor Frame() const { return FFrame; }
+    void SetTop(int top) { move(x(), top); }
     void SetScale(double s) override;
 
 protected:
