@@ -224,17 +224,18 @@ BOOL BASS_Free(void)
     std::map<int, Device> devices;
     {
         std::lock_guard lock(l.mutex);
-        if (l.devices.empty())
-            return fail(BASS_ERROR_INIT, 0);
         l.channels.clear();
         devices.swap(l.devices);
         l.current = -1;
     }
     // Closing an output waits for its mixing thread, which may be waiting
-    // for the lock: close them with the lock released.
+    // for the lock: close them with the lock released. SDL goes too, even
+    // when only the device list started it, so the next start reads the
+    // driver choice afresh.
+    const bool wasInitialised = !devices.empty();
     devices.clear();
     Sdl::stop();
-    return ok(1);
+    return wasInitialised ? ok(1) : fail(BASS_ERROR_INIT, 0);
 }
 
 BOOL BASS_GetDeviceInfo(DWORD device, BASS_DEVICEINFO* info)

@@ -105,8 +105,8 @@ int Channel::activity() const
 void Channel::play(bool restart)
 {
     // A file that has played to its end starts again from the beginning,
-    // as if it had been rewound.
-    const bool fileEnded = FDecoder && (FSourceEnded || FDecoder->atEnd());
+    // as if it had been rewound; one still sounding its last block goes on.
+    const bool fileEnded = FState == State::Stopped && FDecoder && (FSourceEnded || FDecoder->atEnd());
     if (restart || fileEnded)
         rewind();
     FState = State::Playing;

@@ -39,12 +39,14 @@ NullOutput::~NullOutput()
 void NullOutput::run()
 {
     using Clock = std::chrono::steady_clock;
-    const int block = std::max(1, FRate / 100);
+    // 20 ms steps, like a sound card's blocks: fine enough for positions and
+    // ends, coarse enough to keep the thread asleep.
+    const int block = std::max(1, FRate / 50);
     std::vector<float> buffer(size_t(block) * 2);
     const auto start = Clock::now();
     int64_t rendered = 0;
     std::unique_lock lock(FMutex);
-    while (!FWake.wait_for(lock, std::chrono::milliseconds(10), [this] { return FStop; })) {
+    while (!FWake.wait_for(lock, std::chrono::milliseconds(20), [this] { return FStop; })) {
         lock.unlock();
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         const int64_t due = elapsed * FRate / 1000000;

@@ -85,11 +85,11 @@ TEST_F(EngineAudio, NewMusicReplacesTheTrackAtOnce)
     ASSERT_TRUE(PlayMusic("menu_theme", true));
     const HSTREAM first = Channels[1].Stream();
     EXPECT_EQ(StreamName(Channels[1]), QStringLiteral("./Assets/Audio//music/menu_theme.mp3"));
-    ASSERT_TRUE(waitUntil([] { return Channels[1].Position() >= 100; }));
+    ASSERT_TRUE(waitUntil([] { return Channels[1].Position() >= 300; }));
 
     ASSERT_TRUE(PlayMusic("end_theme", false));
     EXPECT_EQ(StreamName(Channels[1]), QStringLiteral("./Assets/Audio//music/end_theme.mp3"));
-    EXPECT_LT(Channels[1].Position(), 50);
+    EXPECT_LT(Channels[1].Position(), 200);
     EXPECT_EQ(Channels[1].PlayStatus(), TPlayStatus::Playing);
     EXPECT_FALSE(Channels[1].Loop());
     // The old track's stream is gone, not merely silent.

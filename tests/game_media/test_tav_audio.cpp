@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(p.OpenedType(), TStreamOpenType::StreamFile);
                        EXPECT_EQ(p.PlayStatus(), TPlayStatus::Stopped);
                    }},
+        PlayerCase{"UnreachableUrlOpensNothing",
+                   [](TAudioPlayer& p) {
+                       EXPECT_FALSE(p.OpenURL(QStringLiteral("http://127.0.0.1:1/none.mp3"), TAudioFormat::None));
+                       EXPECT_FALSE(p.Active());
+                       EXPECT_EQ(p.OpenedType(), TStreamOpenType::StreamURL);
+                   }},
         PlayerCase{"UnsupportedFormatsRaise",
                    [](TAudioPlayer& p) {
                        expectAudioError([&] { p.OpenFile(Tone, TAudioFormat::PCM32Bit); }, "Unsupported stream format.");
