@@ -23,6 +23,17 @@ packages=(
   libglib2.0-bin xdg-utils
 )
 
+# --generators: also what the asset scripts in resources/ need. Builds use the
+# committed outputs, so only someone remaking an asset needs these.
+for arg in "$@"; do
+  if [ "$arg" = "--generators" ]; then
+    packages+=(
+      # resources/game/fonts and images: the Terminal font traced from Terminus, the pictures
+      fonts-terminus-otb python3-fontforge python3-pil
+    )
+  fi
+done
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
