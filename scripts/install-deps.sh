@@ -23,6 +23,14 @@ packages=(
   libglib2.0-bin xdg-utils
 )
 
+# --generators: also the tools that remake the committed assets in resources/
+# (the game's sounds and camera videos, its Terminal font and pictures); builds
+# and tests use the committed outputs.
+if [ "${1:-}" = "--generators" ]; then
+  packages+=(ffmpeg sox python3-numpy python3-scipy python3-pil fonts-dejavu-core
+             fonts-terminus-otb python3-fontforge)
+fi
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
