@@ -21,6 +21,17 @@ packages=(
   libglib2.0-bin xdg-utils
 )
 
+# --generators: also what the asset scripts in resources/ need. Builds use the
+# committed outputs, so only someone remaking an asset needs these.
+for arg in "$@"; do
+  if [ "$arg" = "--generators" ]; then
+    packages+=(
+      # resources/fonts/make_icon_font.py draws the icon font with fontforge
+      python3-fontforge
+    )
+  fi
+done
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
