@@ -196,6 +196,16 @@ void FXButton::SetRoundness(int roundness)
     update();
 }
 
+FXPopupMenu* FXButton::DropDown() const
+{
+    return FDropDown;
+}
+
+void FXButton::SetDropDown(FXPopupMenu* menu)
+{
+    FDropDown = menu;
+}
+
 void FXButton::SetMargin(int margin)
 {
     FMargin = margin;

@@ -84,8 +84,8 @@ public:
     void SetRoundness(int roundness);
     QString HyperLinkURL() const { return FHyperLinkURL; }
     void SetHyperLinkURL(const QString& url) { FHyperLinkURL = url; }
-    FXPopupMenu* DropDown() const { return FDropDown; }
-    void SetDropDown(FXPopupMenu* menu) { FDropDown = menu; }
+    FXPopupMenu* DropDown() const;
+    void SetDropDown(FXPopupMenu* menu);
     int Margin() const { return FMargin; }
     void SetMargin(int margin);
     QString StateText() const { return FStateText; }
@@ -171,7 +171,7 @@ private:
     void ApplyCursor();
     void RepeatTick();
 
-    FXCompleteColorSets FCustomColors{true};
+    FXCompleteColorSets FCustomColors;
     FXColorStateSets FCustomButtonColors;
     FXCompleteColorSet FDrawColors;
     FXColorStateSet FButtonColors;

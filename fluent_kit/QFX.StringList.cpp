@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextOption>
 
 FXStringList::FXStringList(QWidget* parent)
     : FXCustomControl(parent)
@@ -98,7 +99,9 @@ void FXStringList::paintEvent(QPaintEvent*)
         painter.setBrush(FXToQColor(CellColor(i)));
         painter.drawRoundedRect(QRectF(cell), 4, 4);
         painter.setPen(FXToQColor(isEnabled() ? FDrawColors.ForeGround : FXPalette::DisabledGray));
-        painter.drawText(cell.adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWrapAnywhere, FItems[i]);
+        QTextOption option(Qt::AlignCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        painter.drawText(QRectF(cell.adjusted(8, 4, -8, -4)), FItems[i], option);
     }
 }
 

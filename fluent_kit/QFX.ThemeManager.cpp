@@ -1,6 +1,7 @@
 #include "fluent_kit/QFX.ThemeManager.h"
 
 #include "fluent_kit/QFX.Dialogs.h"
+#include "fluent_kit/QFX.Forms.h"
 #include "fluent_kit/QFX.PopupMenu.h"
 #include "platform/Resources.h"
 

@@ -205,18 +205,28 @@ void GalleryWindow::BuildTexts(QWidget* page)
 {
     Column c(page, 660);
     c.Heading(QStringLiteral("Texts"));
-    auto* title = c.Add<FXTextBox>(36);
-    title->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 18));
+    // Docked to the top of a panel, the texts keep its width and fit their height.
+    auto* panel = c.Add<FXLayout>(120);
+    FXSideValues padding;
+    padding.Around = 8;
+    panel->SetPaddingFill(padding);
+    panel->SetBackgroundColor(FXBackgroundColor::Content);
+    auto* title = new FXTextBox(panel);
+    title->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 15));
     title->SetText(QStringLiteral("Welcome to the gallery"));
-    auto* accent = c.Add<FXTextBox>(22);
+    title->SetAlign(FXAlign::Top);
+    auto* wrapped = new FXTextBox(panel);
+    wrapped->SetAlign(FXAlign::Top);
+    wrapped->SetWordWrap(true);
+    wrapped->SetText(QStringLiteral("A longer text that wraps inside its panel and fits its height to its lines."));
+    auto* accent = new FXTextBox(panel);
+    accent->SetAlign(FXAlign::Top);
     accent->SetUseAccentAsForeground(true);
     accent->SetText(QStringLiteral("ERROR_CODE in the accent colour"));
-    auto* wrapped = c.Add<FXTextBox>(40);
-    wrapped->SetWordWrap(true);
-    wrapped->SetText(QStringLiteral("A longer text that wraps inside its box and sizes itself to its lines."));
+
     auto* edit = c.Add<FXEdit>(32);
     edit->SetText(QStringLiteral("/home/user/.local/share/Tarvel Software/Reactorium 1986/"));
-    auto* memo = c.Add<FXMemo>(110);
+    auto* memo = c.Add<FXMemo>(100);
     QString licence;
     for (int i = 1; i <= 12; ++i)
         licence += QStringLiteral("%1. The licence text goes on for a while, line after line.\n").arg(i);
@@ -226,13 +236,13 @@ void GalleryWindow::BuildTexts(QWidget* page)
 void GalleryWindow::BuildLists(QWidget* page)
 {
     Column c(page, 660);
-    c.Skip(330 - Top);
+    c.Skip(378 - Top);
     c.Heading(QStringLiteral("Lists and scrolling"));
-    auto* list = c.Add<FXStringList>(60);
+    auto* list = c.Add<FXStringList>(50);
     list->SetText(QStringLiteral("Reactorium\nReactorium\nA rather long program name"));
     list->SetItemWidth(92);
 
-    auto* scroll = c.Add<FXScrollBox>(120);
+    auto* scroll = c.Add<FXScrollBox>(100);
     for (const QString& name : {QStringLiteral("Shortcuts"), QStringLiteral("Install folder"),
                                 QStringLiteral("Options")}) {
         auto* group = new FXLayout(scroll->Contents());
