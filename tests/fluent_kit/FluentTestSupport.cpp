@@ -38,12 +38,16 @@ FXColor PixelAt(const QImage& image, int x, int y)
     return FXFromQColor(image.pixelColor(x, y));
 }
 
-bool HasColor(const QImage& image, const QRect& area, FXColor c)
+bool HasColor(const QImage& image, const QRect& area, FXColor c, int tolerance)
 {
+    auto near = [&](FXColor p) {
+        return qAbs(FXRed(p) - FXRed(c)) <= tolerance && qAbs(FXGreen(p) - FXGreen(c)) <= tolerance
+               && qAbs(FXBlue(p) - FXBlue(c)) <= tolerance;
+    };
     const QRect clipped = area.intersected(image.rect());
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         for (int x = clipped.left(); x <= clipped.right(); ++x) {
-            if (PixelAt(image, x, y) == c)
+            if (near(PixelAt(image, x, y)))
                 return true;
         }
     }

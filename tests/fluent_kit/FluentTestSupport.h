@@ -28,8 +28,8 @@ QImage Render(QWidget* w);
 // The colour of one pixel as 0x00BBGGRR.
 FXColor PixelAt(const QImage& image, int x, int y);
 
-// Whether any pixel in the rectangle has exactly colour c.
-bool HasColor(const QImage& image, const QRect& area, FXColor c);
+// Whether any pixel in the rectangle has colour c, each channel within tolerance.
+bool HasColor(const QImage& image, const QRect& area, FXColor c, int tolerance = 0);
 
 // Runs the event loop until pred holds or ms have passed; whether pred held.
 bool WaitFor(const std::function<bool()>& pred, int ms = 2000);
