@@ -15,6 +15,8 @@ packages=(
   libzip-dev libminizip-dev zlib1g-dev libsqlite3-dev sqlite3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils libarchive-tools time
+  # a private session bus for the theme test's stand-in settings portal
+  dbus-daemon dbus-session-bus-common
   # fonts: a CJK face for Chinese and Japanese texts, a plain sans-serif
   fonts-wqy-microhei fonts-dejavu-core fontconfig
   # desktop integration used at run time (gio marks desktop launchers trusted, xdg-open)

@@ -1,0 +1,267 @@
+#include "platform/Launch.h"
+#include "platform/Processes.h"
+
+#include "support/HermeticEnvironment.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Platform;
+using TestSupport::HermeticRoot;
+using TestSupport::ScopedEnvironment;
+
+namespace {
+
+QString freshFolder(const QString& name)
+{
+    const QString folder = HermeticRoot() + "/" + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeScript(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    file.setPermissions(QFileDevice::Permissions(0x7755));
+}
+
+// Waits until the file exists and is complete (its writer renames it into place).
+QByteArray waitForFile(const QString& path, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!QFileInfo::exists(path) && !deadline.hasExpired())
+        QThread::msleep(10);
+    return readFile(path);
+}
+
+TEST(Processes, AdministratorTestCanOnlyBeForcedDown)
+{
+    const bool root = ::geteuid() == 0;
+    const std::pair<const char*, bool> cases[] = {{nullptr, root}, {"1", false}, {"0", root}, {"", root}, {"yes", root}};
+    for (const auto& [value, expected] : cases) {
+        ScopedEnvironment env;
+        if (value)
+            env.set("TAV_NOT_ADMIN", value);
+        else
+            env.unset("TAV_NOT_ADMIN");
+        EXPECT_EQ(IsAdministrator(), expected) << (value ? value : "(unset)");
+    }
+}
+
+TEST(Processes, SnapshotDescribesEachProcess)
+{
+    // A program whose name is longer than the kernel's 15-character "comm"
+    // and holds spaces and parentheses, which the stat line does not quote.
+    const QString folder = freshFolder("snapshot");
+    const QString program = folder + "/odd (name) with spaces)";
+    ASSERT_TRUE(QFile::copy("/bin/sleep", program));
+    QProcess child;
+    child.start(program, {"30"});
+    ASSERT_TRUE(child.waitForStarted());
+
+    const QList<ProcessInfo> snapshot = ProcessSnapshot();
+    const ProcessInfo* self = nullptr;
+    const ProcessInfo* started = nullptr;
+    for (const ProcessInfo& info : snapshot) {
+        if (info.pid == CurrentProcessId())
+            self = &info;
+        if (info.pid == child.processId())
+            started = &info;
+    }
+    ASSERT_TRUE(self && started);
+    EXPECT_EQ(self->fileName, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(self->module, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_EQ(self->parentPid, qint32(::getppid()));
+    EXPECT_GE(self->threads, 1);
+
+    EXPECT_EQ(started->module, "odd (name) with spaces)");
+    EXPECT_EQ(started->fileName, program);
+    EXPECT_EQ(started->command, program + " 30");
+    EXPECT_EQ(started->parentPid, CurrentProcessId());
+    EXPECT_EQ(started->threads, 1);
+
+    EXPECT_TRUE(std::is_sorted(snapshot.begin(), snapshot.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; }));
+    child.kill();
+    child.waitForFinished();
+    EXPECT_EQ(ProcessById(qint32(child.processId())), std::nullopt);
+}
+
+TEST(Processes, TerminateAsksAndKillForces)
+{
+    QProcess polite, stubborn;
+    polite.start("/bin/sleep", {"30"});
+    // Ignores SIGTERM; reports that it is ready so the trap is in place.
+    stubborn.start("/bin/sh", {"-c", "trap '' TERM; echo ready; while :; do sleep 0.05; done"});
+    ASSERT_TRUE(polite.waitForStarted());
+    ASSERT_TRUE(stubborn.waitForReadyRead(10000));
+
+    EXPECT_TRUE(SendTerminate(qint32(polite.processId())));
+    ASSERT_TRUE(polite.waitForFinished(10000));
+    EXPECT_EQ(polite.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_TRUE(SendTerminate(qint32(stubborn.processId())));
+    EXPECT_FALSE(stubborn.waitForFinished(300));
+    EXPECT_TRUE(SendKill(qint32(stubborn.processId())));
+    EXPECT_TRUE(stubborn.waitForFinished(10000));
+
+    for (qint32 pid : {0, -1, 0x7ffffff0}) {
+        EXPECT_FALSE(SendTerminate(pid)) << pid;
+        EXPECT_FALSE(SendKill(pid)) << pid;
+    }
+}
+
+TEST(Launch, DetachedProgramsGetTheirArgumentsIntactAndAreNotOurChildren)
+{
+    const QString folder = freshFolder("detached");
+    const QStringList arguments = {"a b", "$HOME", "`touch pwned`", "'q'", "\"dq\"", "back\\slash", "100%", ""};
+    const StartResult result = StartDetached(
+        "/bin/sh", QStringList{"-c", "{ printf '[%s]\\n' \"$@\"; pwd; echo $PPID; } > out.tmp; mv out.tmp out", "sh"} + arguments,
+        folder);
+    ASSERT_TRUE(result.started());
+    EXPECT_GT(result.pid, 0);
+
+    const QList<QByteArray> lines = waitForFile(folder + "/out").split('\n');
+    ASSERT_EQ(lines.size(), arguments.size() + 3);
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        EXPECT_EQ(QString::fromUtf8(lines[i]), "[" + arguments[i] + "]");
+    EXPECT_EQ(QString::fromUtf8(lines[arguments.size()]), folder);
+    EXPECT_NE(lines[arguments.size() + 1].toInt(), CurrentProcessId());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/pwned"));
+}
+
+TEST(Launch, StartFailuresAreNamed)
+{
+    const std::tuple<const char*, QString, StartStatus> cases[] = {
+        {"missing path", "/nonexistent/program", StartStatus::ProgramNotFound},
+        {"missing name", "tav-no-such-program", StartStatus::ProgramNotFound},
+        {"not executable", TAV_SOURCE_DIR "/README.md", StartStatus::ProgramNotFound},
+    };
+    for (const auto& [label, program, status] : cases) {
+        const StartResult result = StartDetached(program, {});
+        EXPECT_EQ(result.status, status) << label;
+        EXPECT_EQ(result.pid, 0) << label;
+    }
+    EXPECT_EQ(StartDetached("/bin/true", {}, HermeticRoot() + "/no/such/folder").status, StartStatus::Failed);
+}
+
+TEST(Launch, RootStartsRunAsTheInvokingUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    // The other user must be able to reach the folder it writes to.
+    ::chmod(QFile::encodeName(HermeticRoot()).constData(), 0711);
+    const QString folder = freshFolder("invoking-user");
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    const QString script = "id -u > \"$1.tmp\"; echo \"$HOME\" >> \"$1.tmp\"; mv \"$1.tmp\" \"$1\"";
+
+    struct Case {
+        const char* label;
+        const char* pkexecUid;
+        const char* sudoUid;
+        StartAs as;
+        QByteArray expected;
+    };
+    const QByteArray nobodyId = QByteArray::number(nobody->pw_uid) + "\n" + nobody->pw_dir + "\n";
+    const QByteArray rootId = "0\n" + qgetenv("HOME") + "\n";
+    const Case cases[] = {
+        {"pkexec", "65534", nullptr, StartAs::InvokingUser, nobodyId},
+        {"sudo", nullptr, "65534", StartAs::InvokingUser, nobodyId},
+        {"asked to stay", "65534", nullptr, StartAs::CurrentUser, rootId},
+        {"nobody invoked", nullptr, nullptr, StartAs::InvokingUser, rootId},
+        {"invoked by root", "0", nullptr, StartAs::InvokingUser, rootId},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ScopedEnvironment env;
+        c.pkexecUid ? env.set("PKEXEC_UID", c.pkexecUid) : env.unset("PKEXEC_UID");
+        c.sudoUid ? env.set("SUDO_UID", c.sudoUid) : env.unset("SUDO_UID");
+        const QString out = folder + "/out" + QString::number(n++);
+        ASSERT_TRUE(StartDetached("/bin/sh", {"-c", script, "sh", out}, folder, c.as).started()) << c.label;
+        EXPECT_EQ(waitForFile(out), c.expected) << c.label;
+    }
+    ScopedEnvironment env;
+    env.set("PKEXEC_UID", "4000000");
+    EXPECT_EQ(StartDetached("/bin/true", {}).status, StartStatus::Failed) << "an unknown user must not run it as root";
+    ::chmod(QFile::encodeName(HermeticRoot()).constData(), 0700);
+}
+
+TEST(Launch, ElevatedStart)
+{
+    ScopedEnvironment env;
+    env.set("DISPLAY", ":7").set("XAUTHORITY", "/x/auth").unset("WAYLAND_DISPLAY").set("XDG_RUNTIME_DIR", "/run/user/5");
+    env.set("LANG", "de_DE.UTF-8").unset("LC_ALL").unset("LC_MESSAGES");
+    const QStringList expected = {QStandardPaths::findExecutable("env"),
+                                  "DISPLAY=:7", "XAUTHORITY=/x/auth", "XDG_RUNTIME_DIR=/run/user/5", "LANG=de_DE.UTF-8",
+                                  "/bin/sh", "--alluser", "--force", "a b"};
+    EXPECT_EQ(ElevationArguments("/bin/sh", {"--alluser", "--force", "a b"}), expected);
+
+    const StartStatus expectedStatus = ::geteuid() == 0 ? StartStatus::AlreadyAdministrator
+        : QStandardPaths::findExecutable("pkexec").isEmpty() ? StartStatus::NoElevationTool
+                                                              : StartStatus::Started;
+    if (expectedStatus == StartStatus::Started)
+        GTEST_SKIP() << "pkexec would prompt a real user";
+    const StartResult result = StartElevated("/bin/true", {});
+    EXPECT_EQ(result.status, expectedStatus);
+    EXPECT_EQ(result.pid, 0);
+}
+
+TEST(Launch, WebAddressesGoToXdgOpen)
+{
+    const QString bin = freshFolder("fake-bin");
+    const QString out = bin + "/opened";
+    writeScript(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + QFile::encodeName(out) + ".tmp\"; mv \"" +
+                                       QFile::encodeName(out) + ".tmp\" \"" + QFile::encodeName(out) + "\"\n");
+    ScopedEnvironment env;
+    env.set("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
+    const QString address = "https://example.invalid/page?a=1&b=$x;`y`";
+    ASSERT_TRUE(OpenWebAddress(address).started());
+    EXPECT_EQ(QString::fromUtf8(waitForFile(out)), "1|" + address + "|");
+}
+
+TEST(Launch, DelayedDeletionTakesThePathAsAnArgument)
+{
+    const QString folder = freshFolder("self-delete");
+    const QString victim = folder + "/uninstaller \"temp\" $(touch pwned); rm -rf x `touch pwned2`";
+    const QString neighbour = folder + "/x";
+    for (const QString& path : {victim, neighbour})
+        writeScript(path, "data");
+
+    ASSERT_TRUE(ScheduleFileDeletion(victim, 1).started());
+    EXPECT_TRUE(QFileInfo::exists(victim)) << "deleted at once instead of after the delay";
+    QDeadlineTimer deadline(10000);
+    while (QFileInfo::exists(victim) && !deadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_TRUE(QFileInfo::exists(neighbour));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/pwned"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/pwned2"));
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// The running processes, found by name, and asked or forced to end.
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+
+struct TProcess {
+    // The executable's file name, no folder ("Reactorium").
+    QString Module;
+    // The executable's full path; empty when it cannot be read.
+    QString FileName;
+    // The command line; empty when it cannot be read.
+    QString Command;
+    qint32 PID = 0;
+    qint32 ParentPID = 0;
+    // The Windows snapshot's module identifier; no counterpart here, always 0.
+    qint32 Modules = 0;
+    qint32 Threads = 0;
+    // The scheduling priority the kernel reports.
+    qint32 Priority = 0;
+    // The Windows snapshot's flags; no counterpart here, always 0.
+    qint32 Flags = 0;
+
+    void Clear() { *this = TProcess(); }
+    bool IsEmpty() const { return PID == 0; }
+
+    // Asks the process to end (SIGTERM); reports nothing.
+    void CloseProcess() const;
+    // Forces it to end (SIGKILL); reports nothing.
+    void KillProcess() const;
+    // The icon of its executable (IconForFile); null when there is none.
+    QIcon GetIcon() const;
+};
+
+// Every running process, in the order of their ids.
+QList<TProcess> GetProcessList();
+
+// The first process whose Module equals name exactly (letter case counts).
+// process is cleared first and filled when one is found. An empty name finds
+// nothing.
+bool FindProcess(const QString& name, TProcess& process);
