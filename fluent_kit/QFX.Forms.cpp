@@ -1,5 +1,6 @@
 #include "fluent_kit/QFX.Forms.h"
 
+#include "components/QFX.Animation.h"
 #include "fluent_kit/QFX.Button.h"
 
 #include <QApplication>
@@ -238,6 +239,7 @@ void FXForm::UpdateTheme(bool updateChildren)
     const FXCompleteColorSets& sets = FCustomColors.Enabled ? FCustomColors : ThemeManager()->SystemColorSet();
     const FXColor background = sets.ThemeColor(FBackground == FXBackgroundColor::Content ? 3 : 2);
     const bool changed = background != FBackgroundValue;
+    const FXColor previous = FPaintedBackground;
     FBackgroundValue = background;
     FForegroundValue = sets.ThemeColor(1);
     const FXCompleteColorSets& title =
@@ -248,17 +250,45 @@ void FXForm::UpdateTheme(bool updateChildren)
     colors.setColor(QPalette::Window, FXToQColor(FBackgroundValue));
     colors.setColor(QPalette::WindowText, FXToQColor(FForegroundValue));
     setPalette(colors);
-    update();
+    if (changed && isVisible() && FAllowThemeChangeAnimation) {
+        FadeBackground(previous);
+    } else {
+        FPaintedBackground = FBackgroundValue;
+        update();
+    }
     if (updateChildren)
         FXUpdateChildrenTheme(this);
     emit ThemeChange(changed ? FXThemeType::AppTheme : FXThemeType::Redraw);
     setUpdatesEnabled(updates);
 }
 
+// A short fade from the old background to the new one: 0.1 s in 4 steps.
+void FXForm::FadeBackground(FXColor from)
+{
+    auto* fade = new FXIntAnim(this);
+    fade->SetDuration(0.1f);
+    fade->SetSteps(4);
+    fade->SetKind(FXAnimationKind::Exponential);
+    fade->SetStartValue(0);
+    fade->SetEndValue(255);
+    fade->SetLatencyAdjustments(true);
+    fade->SetLatencyCanSkipSteps(true);
+    connect(fade, &FXAnimationController::OnStep, this, [this, fade, from] {
+        FPaintedBackground = FXBlendColor(from, FBackgroundValue, fade->CurrentValue());
+        update();
+    });
+    connect(fade, &FXAnimationController::OnFinish, this, [this, fade] {
+        FPaintedBackground = FBackgroundValue;
+        update();
+        fade->deleteLater();
+    });
+    fade->Start();
+}
+
 void FXForm::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), FXToQColor(FBackgroundValue));
+    painter.fillRect(rect(), FXToQColor(FPaintedBackground));
     const QRect band = TitlebarRect();
     painter.fillRect(band, FXToQColor(FTitlebarValue));
     int textLeft = 12;

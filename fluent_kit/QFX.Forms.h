@@ -48,6 +48,9 @@ public:
     void SetAllowThemeChangeAnimation(bool allow) { FAllowThemeChangeAnimation = allow; }
 
     FXColor BackgroundColorValue() const { return FBackgroundValue; }
+    // The background as painted this moment (it fades after a theme change
+    // when AllowThemeChangeAnimation is on).
+    FXColor PaintedBackground() const { return FPaintedBackground; }
     FXColor ForegroundColorValue() const { return FForegroundValue; }
     FXColor TitlebarColorValue() const { return FTitlebarValue; }
     FXColor ContainerColor() const override { return FBackgroundValue; }
@@ -98,6 +101,7 @@ protected:
 
 private:
     FXButton* FindDialogButton(bool defaultButton) const;
+    void FadeBackground(FXColor from);
     void PlaceTitlebarParts();
 
     int FTitlebarHeight = DefaultTitlebarHeight;
@@ -109,6 +113,7 @@ private:
     FXCompleteColorSets FCustomTitlebarColors;
     bool FAllowThemeChangeAnimation = false;
     FXColor FBackgroundValue = FXPalette::LightBackground;
+    FXColor FPaintedBackground = FXPalette::LightBackground;
     FXColor FForegroundValue = FXPalette::LightForeground;
     FXColor FTitlebarValue = FXPalette::LightBackground;
     FXColor FTitlebarTextValue = FXPalette::LightForeground;

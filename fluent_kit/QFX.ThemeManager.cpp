@@ -4,6 +4,7 @@
 #include "fluent_kit/QFX.Forms.h"
 #include "fluent_kit/QFX.PopupMenu.h"
 #include "platform/Resources.h"
+#include "platform/Theme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -308,7 +309,16 @@ FXThemeManager* ThemeManager()
     if (!manager) {
         Q_ASSERT_X(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), "ThemeManager",
                    "the theme manager needs a QGuiApplication");
+        // The manager reads the system's appearance through its own source,
+        // which mirrors the platform's; tests drive the source directly.
         auto* source = new FXThemeSource;
+        const Platform::SystemTheme& system = Platform::SystemTheme::instance();
+        auto mirror = [source, &system] {
+            source->SetDark(system.isDark());
+            source->SetAccent(system.accentColor());
+        };
+        mirror();
+        QObject::connect(&system, &Platform::SystemTheme::changed, source, mirror);
         manager = new FXThemeManager(source, QCoreApplication::instance());
         source->setParent(manager);
     }

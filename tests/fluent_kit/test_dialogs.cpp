@@ -4,6 +4,7 @@
 
 #include "FluentTestSupport.h"
 
+#include "fluent_kit/QFX.Application.h"
 #include "fluent_kit/QFX.Button.h"
 #include "fluent_kit/QFX.Dialogs.h"
 #include "fluent_kit/QFX.Forms.h"
@@ -277,6 +278,26 @@ TEST_F(Dialogs, ErrorDisplayCopiesTheMessage)
     });
     ThemeManager()->ShowException(QStringLiteral("Again"));
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Close"), QStringLiteral("Copy")}));
+}
+
+class Thrower : public QObject {
+protected:
+    bool event(QEvent*) override { throw std::runtime_error("Boom in a handler"); }
+};
+
+TEST_F(Dialogs, ErrorsEscapingHandlersReachTheErrorDisplay)
+{
+    Thrower thrower;
+    QStringList shown;
+    whenOpen([&](FXForm* window) {
+        for (FXTextBox* text : window->findChildren<FXTextBox*>())
+            shown.append(text->Text());
+        window->close();
+    });
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(FXApplication::NotifyGuarded(qApp, &thrower, &event));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Application error")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Boom in a handler")));
 }
 
 void haltFromTheErrorDisplay()

@@ -94,6 +94,19 @@ TEST_F(Theme, SwitchRecoloursAnOpenWindow)
     EXPECT_EQ(changes.last().at(0).value<FXThemeType>(), FXThemeType::AppTheme);
 }
 
+TEST_F(Theme, WindowsThatAllowItFadeToTheNewBackground)
+{
+    FXForm window;
+    window.resize(100, 100);
+    window.SetAllowThemeChangeAnimation(true);
+    Render(&window);
+    ThemeManager()->Source()->SetDark(true);
+    EXPECT_EQ(Hex(window.BackgroundColorValue()), Hex(0x202020));
+    EXPECT_EQ(Hex(window.PaintedBackground()), Hex(0xF3F3F3));
+    ASSERT_TRUE(WaitFor([&] { return window.PaintedBackground() == 0x202020; }, 1000));
+    EXPECT_EQ(Hex(PixelAt(window.grab().toImage(), 50, 80)), Hex(0x202020));
+}
+
 TEST_F(Theme, OwnColoursSwitchBetweenTheirOwnPair)
 {
     FXLayout layout;
