@@ -49,7 +49,7 @@ std::optional<QString> parseUserDirsValue(QString value)
             ++i;
         unescaped += value.at(i);
     }
-    if (unescaped.startsWith(QLatin1String("$HOME")))
+    if (unescaped == QLatin1String("$HOME") || unescaped.startsWith(QLatin1String("$HOME/")))
         return QDir::cleanPath(HomeFolder() + unescaped.mid(5));
     if (unescaped.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(unescaped);

@@ -34,6 +34,7 @@ public:
     void release();
 
     QString lockFileName() const;
+    QString gateFileName() const;
 
 private:
     QString FName;

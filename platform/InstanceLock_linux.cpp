@@ -44,6 +44,11 @@ QString InstanceLock::lockFileName() const
     return RuntimeFolder() + QLatin1Char('/') + FName + QLatin1String(".lock");
 }
 
+QString InstanceLock::gateFileName() const
+{
+    return RuntimeFolder() + QLatin1Char('/') + FName + QLatin1String(".gate");
+}
+
 InstanceLockStatus InstanceLock::acquire()
 {
     if (FAcquired)
@@ -51,7 +56,7 @@ InstanceLockStatus InstanceLock::acquire()
     FAcquired = true;
     QDir().mkpath(RuntimeFolder());
 
-    const int gate = openLockFile(lockFileName().chopped(5) + QLatin1String(".gate"));
+    const int gate = openLockFile(gateFileName());
     if (gate < 0)
         return FStatus = InstanceLockStatus::Failed;
     FFd = openLockFile(lockFileName());

@@ -314,6 +314,19 @@ bool keyRowExists(sqlite3* db, const QString& pathFold)
     return query.step() == SQLITE_ROW;
 }
 
+// A row of "SELECT name, type, data FROM vals".
+RegistryValue valueFromRow(const Statement& row)
+{
+    RegistryValue value;
+    value.name = row.text(0);
+    value.type = row.number(1) == 1 ? RegistryValueType::Number : RegistryValueType::Text;
+    if (value.type == RegistryValueType::Number)
+        value.number = quint32(row.number(2));
+    else
+        value.text = row.text(2);
+    return value;
+}
+
 // Runs work inside BEGIN IMMEDIATE ... COMMIT, rolling back when it fails.
 template<typename Work>
 RegistryStatus inTransaction(Hive& hive, Work work)
@@ -473,14 +486,7 @@ std::optional<RegistryValue> RegistryKey::value(const QString& name) const
             FHive->fail(code);
         return std::nullopt;
     }
-    RegistryValue value;
-    value.name = query.text(0);
-    value.type = query.number(1) == 1 ? RegistryValueType::Number : RegistryValueType::Text;
-    if (value.type == RegistryValueType::Number)
-        value.number = quint32(query.number(2));
-    else
-        value.text = query.text(2);
-    return value;
+    return valueFromRow(query);
 }
 
 bool RegistryKey::valueExists(const QString& name) const
@@ -513,16 +519,8 @@ QList<RegistryValue> RegistryKey::values() const
     Statement query(db, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
     query.bind(1, folded(FPath));
     int code;
-    while ((code = query.step()) == SQLITE_ROW) {
-        RegistryValue value;
-        value.name = query.text(0);
-        value.type = query.number(1) == 1 ? RegistryValueType::Number : RegistryValueType::Text;
-        if (value.type == RegistryValueType::Number)
-            value.number = quint32(query.number(2));
-        else
-            value.text = query.text(2);
-        result << value;
-    }
+    while ((code = query.step()) == SQLITE_ROW)
+        result << valueFromRow(query);
     if (code != SQLITE_DONE) {
         FHive->fail(code);
         return {};

@@ -23,16 +23,12 @@ packages=(
   libglib2.0-bin xdg-utils
 )
 
-# --generators: also what the asset scripts in resources/ need. Builds use the
-# committed outputs, so only someone remaking an asset needs these.
-for arg in "$@"; do
-  if [ "$arg" = "--generators" ]; then
-    packages+=(
-      # resources/fonts/make_icon_font.py draws the icon font with fontforge
-      python3-fontforge
-    )
-  fi
-done
+# --generators: also the tools that remake the committed assets in resources/
+# (the game's sounds and camera videos in resources/game/generators, the icon
+# font's resources/fonts/make_icon_font.py); builds and tests use the outputs.
+if [ "${1:-}" = "--generators" ]; then
+  packages+=(ffmpeg sox python3-numpy python3-scipy python3-pil fonts-dejavu-core python3-fontforge)
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -48,8 +48,8 @@ QStringList protectedFolders()
     return folders;
 }
 
-// Whether folder is protected itself or lies inside candidate.
-bool coveredBy(const QString& candidate, const QString& folder)
+// Whether candidate is folder or holds it.
+bool isOrHolds(const QString& candidate, const QString& folder)
 {
     if (folder == candidate)
         return true;
@@ -59,7 +59,7 @@ bool coveredBy(const QString& candidate, const QString& folder)
 
 bool isOrHoldsOneOf(const QString& candidate, const QStringList& folders)
 {
-    return std::any_of(folders.begin(), folders.end(), [&](const QString& folder) { return coveredBy(candidate, folder); });
+    return std::any_of(folders.begin(), folders.end(), [&](const QString& folder) { return isOrHolds(candidate, folder); });
 }
 
 // "Attributes to normal": a folder of ours without write or search

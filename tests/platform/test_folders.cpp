@@ -93,6 +93,7 @@ TEST(Folders, DesktopComesFromUserDirs)
         {"last wins", "XDG_DESKTOP_DIR=\"$HOME/One\"\nXDG_DESKTOP_DIR=\"$HOME/Two\"\n", home + "/Two"},
         {"commented out", "#XDG_DESKTOP_DIR=\"$HOME/Hidden\"\n", home + "/Desktop"},
         {"relative is ignored", "XDG_DESKTOP_DIR=\"Desk\"\n", home + "/Desktop"},
+        {"another variable", "XDG_DESKTOP_DIR=\"$HOMEX/Desk\"\n", home + "/Desktop"},
         {"other keys only", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", home + "/Desktop"},
     };
     for (const Case& c : cases) {
