@@ -1,0 +1,264 @@
+#include "installer_shared/InstallerShared.h"
+
+#include "localization/Tav.Languages.AppLocalizations.Global.h"
+#include "platform/Launch.h"
+#include "util/Tav.CommandLine.h"
+#include "util/Tav.Console.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDirIterator>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+using Platform::Registry;
+using Platform::RegistryAccess;
+using Platform::RegistryHive;
+using Platform::RegistryKey;
+using Platform::RegistryStatus;
+
+// ---- The uninstall record ----
+
+QString UninstallKeyPath(const QString& appName)
+{
+    return QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + appName;
+}
+
+RegistryHive UninstallRootKey(bool userInstall)
+{
+    return userInstall ? RegistryHive::CurrentUser : RegistryHive::LocalMachine;
+}
+
+TPreviousInstall GetPreviousInstall(const QString& appName, TInstallSupport support)
+{
+    TPreviousInstall result;
+    const QString path = UninstallKeyPath(appName);
+    if (support != TInstallSupport::AllUser && Registry(RegistryHive::CurrentUser).keyExists(path)) {
+        result.Exists = true;
+        result.Kind = TInstallSupport::ThisUser;
+    }
+    if (!result.Exists && support != TInstallSupport::ThisUser && Registry(RegistryHive::LocalMachine).keyExists(path)) {
+        result.Exists = true;
+        result.Kind = TInstallSupport::AllUser;
+    }
+    if (!result.Exists)
+        return result;
+
+    const RegistryKey key = Registry(UninstallRootKey(result.UserInstall())).openKey(path);
+    if (const std::optional<QString> location = key.readText(QStringLiteral("InstallLocation")))
+        result.InstallPath = *location;
+    if (const std::optional<QString> version = key.readText(QStringLiteral("DisplayVersion")))
+        result.Version.Parse(*version);
+    return result;
+}
+
+quint32 EstimatedSize(const QString& folder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file = it.nextFileInfo();
+        // A link is not a file of the installation; what it points to may be anything.
+        if (!file.isSymLink())
+            bytes += file.size();
+    }
+    return quint32(qMin<qint64>(bytes / 1024, std::numeric_limits<quint32>::max()));
+}
+
+namespace {
+
+void check(RegistryStatus status, const QString& what)
+{
+    if (status != RegistryStatus::Ok)
+        throw EInstallerError(QStringLiteral("Could not write %1 of the uninstall record (%2).")
+                                  .arg(what, Platform::RegistryStatusName(status)));
+}
+
+} // namespace
+
+void WriteUninstallRecord(const TUninstallRecord& record, bool userInstall)
+{
+    Registry registry(UninstallRootKey(userInstall));
+    RegistryKey key = registry.createKey(UninstallKeyPath(record.DisplayName));
+    check(key.status(), QStringLiteral("the key"));
+
+    const auto text = [&key](const char* name, const QString& value) {
+        check(key.writeText(QLatin1String(name), value), QLatin1String(name));
+    };
+    const auto number = [&key](const char* name, quint32 value) {
+        check(key.writeNumber(QLatin1String(name), value), QLatin1String(name));
+    };
+    if (!record.DisplayIcon.isEmpty())
+        text("DisplayIcon", record.DisplayIcon);
+    text("DisplayName", record.DisplayName);
+    text("DisplayVersion", record.DisplayVersion);
+    number("EstimatedSize", EstimatedSize(record.InstallLocation));
+    text("InstallLocation", record.InstallLocation);
+    number("NoModify", 1);
+    number("NoRepair", 1);
+    text("Publisher", record.Publisher);
+    text("UninstallString", record.UninstallString);
+    text("URLInfoAbout", record.URLInfoAbout);
+    text("HelpLink", record.HelpLink);
+    text("URLUpdateInfo", record.URLUpdateInfo);
+}
+
+void RemoveUninstallRecord(const QString& appName, bool userInstall)
+{
+    const RegistryStatus status = Registry(UninstallRootKey(userInstall)).deleteKey(UninstallKeyPath(appName));
+    if (status != RegistryStatus::Ok && status != RegistryStatus::KeyNotFound)
+        throw EInstallerError(QStringLiteral("Could not delete the uninstall record (%1).")
+                                  .arg(Platform::RegistryStatusName(status)));
+}
+
+// ---- Running copies of the program ----
+
+TProcess LastFoundProcess;
+
+QStringList RunningProcesses(const QStringList& names)
+{
+    QStringList running;
+    for (const QString& name : names) {
+        LastFoundProcess.Clear();
+        if (FindProcess(name, LastFoundProcess))
+            running << name;
+    }
+    return running;
+}
+
+// ---- Message dialogs ----
+
+namespace {
+
+QPointer<QWidget> gMainWindow;
+
+int answerWithoutWindows(const QString& title, const QString& text, TDialogButtons buttons)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    return buttons == TDialogButtons::OK ? TModalResult::OK : TModalResult::No;
+}
+
+} // namespace
+
+QWidget* MainWindow()
+{
+    return gMainWindow;
+}
+
+void SetMainWindow(QWidget* window)
+{
+    gMainWindow = window;
+}
+
+int ShowMessageDialog(const QString& title, const QString& text, TDialogButtons buttons)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return answerWithoutWindows(title, text, buttons);
+
+    QWidget* parent = gMainWindow && gMainWindow->isVisible() ? gMainWindow.data() : nullptr;
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    const auto add = [&box](const char* key, QMessageBox::ButtonRole role, int result) {
+        QAbstractButton* button = box.addButton(LanguageString(QLatin1String(key), QStringLiteral("DIALOGS")), role);
+        button->setProperty("modalResult", result);
+        return button;
+    };
+    switch (buttons) {
+    case TDialogButtons::OK:
+        box.setDefaultButton(qobject_cast<QPushButton*>(add("button_ok", QMessageBox::AcceptRole, TModalResult::OK)));
+        break;
+    case TDialogButtons::YesNoCancel:
+        add("button_yes", QMessageBox::YesRole, TModalResult::Yes);
+        add("button_no", QMessageBox::NoRole, TModalResult::No);
+        box.setEscapeButton(add("button_cancel", QMessageBox::RejectRole, TModalResult::Cancel));
+        break;
+    case TDialogButtons::YesNo:
+        add("button_yes", QMessageBox::YesRole, TModalResult::Yes);
+        box.setEscapeButton(add("button_no", QMessageBox::NoRole, TModalResult::No));
+        break;
+    }
+    box.exec();
+    return box.clickedButton() ? box.clickedButton()->property("modalResult").toInt() : TModalResult::None;
+}
+
+// ---- Ways out ----
+
+namespace {
+
+std::function<void()> gModuleEnd;
+bool gClosing = false;
+
+} // namespace
+
+void SetModuleEndProcedure(std::function<void()> procedure)
+{
+    gModuleEnd = std::move(procedure);
+}
+
+void RunModuleEndProcedure()
+{
+    if (std::function<void()> procedure = std::exchange(gModuleEnd, nullptr))
+        procedure();
+}
+
+void EndProcess(int exitCode)
+{
+    RunModuleEndProcedure();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // As the programs' own exit: no destructors of objects that windows and
+    // timers may still refer to.
+    std::_Exit(exitCode);
+}
+
+QStringList RestartArguments(const QString& extra)
+{
+    QStringList arguments = extra.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    arguments << QStringLiteral("--force") << CommandLineArguments();
+    return arguments;
+}
+
+void RestartSelf(const QString& extra, bool elevated)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QStringList arguments = RestartArguments(extra);
+    if (elevated)
+        Platform::StartElevated(program, arguments);
+    else
+        Platform::StartDetached(program, arguments, {}, Platform::StartAs::CurrentUser);
+    QThread::msleep(500);
+    EndProcess(elevated ? 3 : 4);
+}
+
+void FatalExit(const QString& message, int exitCode)
+{
+    if (sysconsole::ConsoleCalled())
+        sysconsole::QuickOutput(message);
+    else
+        ShowMessageDialog(LanguageString(QStringLiteral("error"), QStringLiteral("DIALOGS")), message, TDialogButtons::OK);
+    EndProcess(exitCode);
+}
+
+bool ProgramClosing()
+{
+    return gClosing;
+}
+
+void ExitProcedure(int exitCode, bool autoDelete)
+{
+    gClosing = true;
+    if (autoDelete)
+        Platform::ScheduleFileDeletion(QCoreApplication::applicationFilePath(), 3);
+    if (gMainWindow && gMainWindow->isVisible()) {
+        gMainWindow->close();
+        QCoreApplication::exit(exitCode);
+        return;
+    }
+    EndProcess(exitCode);
+}

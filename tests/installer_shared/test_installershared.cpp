@@ -1,0 +1,338 @@
+#include "installer_shared/InstallerShared.h"
+
+#include "platform/Registry.h"
+#include "support/HermeticEnvironment.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedEnvironment.h"
+#include "util/Tav.CommandLine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using Platform::Registry;
+using Platform::RegistryHive;
+using Platform::RegistryValue;
+using Platform::RegistryValueType;
+
+namespace {
+
+const QString App = QStringLiteral("Reactorium 1986");
+
+void clearRecords()
+{
+    Registry(RegistryHive::CurrentUser).deleteKey(UninstallKeyPath(App));
+    Registry(RegistryHive::LocalMachine).deleteKey(UninstallKeyPath(App));
+}
+
+void addRecord(RegistryHive hive, const QString& location, const QString& version)
+{
+    auto key = Registry(hive).createKey(UninstallKeyPath(App));
+    if (!location.isEmpty())
+        key.writeText("InstallLocation", location);
+    if (!version.isEmpty())
+        key.writeText("DisplayVersion", version);
+}
+
+void writeFile(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+}
+
+} // namespace
+
+TEST(UninstallRecord, KeyPathAndRoots)
+{
+    EXPECT_EQ(UninstallKeyPath(App), "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Reactorium 1986");
+    EXPECT_EQ(UninstallRootKey(true), RegistryHive::CurrentUser);
+    EXPECT_EQ(UninstallRootKey(false), RegistryHive::LocalMachine);
+}
+
+struct LookupCase {
+    const char* name;
+    bool inUser;
+    bool inMachine;
+    TInstallSupport support;
+    bool exists;
+    TInstallSupport kind;
+};
+
+class PreviousInstallLookup : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(PreviousInstallLookup, FindsTheRecordInTheRootsTheSupportAllows)
+{
+    const LookupCase& c = GetParam();
+    clearRecords();
+    if (c.inUser)
+        addRecord(RegistryHive::CurrentUser, "/home/u/user-copy/", "1.0.0.0");
+    if (c.inMachine)
+        addRecord(RegistryHive::LocalMachine, "/opt/machine-copy/", "2.0.0.0");
+
+    const TPreviousInstall found = GetPreviousInstall(App, c.support);
+    EXPECT_EQ(found.Exists, c.exists);
+    EXPECT_EQ(found.Kind, c.kind);
+    EXPECT_EQ(found.UserInstall(), c.kind == TInstallSupport::ThisUser);
+    if (c.kind == TInstallSupport::ThisUser)
+        EXPECT_EQ(found.InstallPath, "/home/u/user-copy/");
+    if (c.kind == TInstallSupport::AllUser)
+        EXPECT_EQ(found.InstallPath, "/opt/machine-copy/");
+    if (!c.exists) {
+        EXPECT_TRUE(found.InstallPath.isEmpty());
+        EXPECT_TRUE(found.Version.IsEmpty());
+    }
+    clearRecords();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roots, PreviousInstallLookup,
+    testing::Values(
+        LookupCase{"Nothing", false, false, TInstallSupport::Both, false, TInstallSupport::Both},
+        LookupCase{"UserOnly", true, false, TInstallSupport::Both, true, TInstallSupport::ThisUser},
+        LookupCase{"MachineOnly", false, true, TInstallSupport::Both, true, TInstallSupport::AllUser},
+        LookupCase{"UserWinsOverMachine", true, true, TInstallSupport::Both, true, TInstallSupport::ThisUser},
+        LookupCase{"ThisUserPackageIgnoresMachine", false, true, TInstallSupport::ThisUser, false, TInstallSupport::Both},
+        LookupCase{"AllUserPackageIgnoresUser", true, false, TInstallSupport::AllUser, false, TInstallSupport::Both},
+        LookupCase{"AllUserPackageFindsMachine", true, true, TInstallSupport::AllUser, true, TInstallSupport::AllUser}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PreviousInstall, ReadsVersionsWithAnySeparatorAndToleratesMissingValues)
+{
+    const struct {
+        const char* written;
+        TVersion expected;
+    } cases[] = {
+        {"1,2", TVersion(1, 2, 0, 0)},
+        {"2-1", TVersion(2, 1, 0, 0)},
+        {"7", TVersion(7, 0, 0, 0)},
+        {"1.2.3.4.5", TVersion(1, 2, 3, 4)},
+        {"", TVersion()},
+    };
+    for (const auto& c : cases) {
+        clearRecords();
+        addRecord(RegistryHive::CurrentUser, {}, c.written);
+        const TPreviousInstall found = GetPreviousInstall(App, TInstallSupport::ThisUser);
+        EXPECT_TRUE(found.Exists) << c.written;
+        EXPECT_TRUE(found.InstallPath.isEmpty()) << c.written;
+        EXPECT_EQ(found.Version.ToString(), c.expected.ToString()) << c.written;
+    }
+    clearRecords();
+}
+
+TEST(UninstallRecord, WritesEveryValueInOrderWithItsTypeAndMeasuredSize)
+{
+    clearRecords();
+    const QString folder = TestSupport::HermeticRoot() + "/record/A B/Reactorium 1986/";
+    writeFile(folder + "Reactorium", 3000);
+    writeFile(folder + "Assets/Audio/beep.mp3", 2000);
+    writeFile(folder + "Assets/Video/cameras/cam_1.mp4", 1); // 5001 bytes: 4 KiB, fraction dropped
+    QFile::link(folder + "Reactorium", folder + "link-not-counted");
+
+    TUninstallRecord record;
+    record.DisplayIcon = folder + "Reactorium";
+    record.DisplayName = App;
+    record.DisplayVersion = "1.0.0.0";
+    record.InstallLocation = folder;
+    record.Publisher = "Tarvel Software";
+    record.UninstallString = folder + "Uninstall";
+    record.URLInfoAbout = "https://about.example/";
+    record.HelpLink = "https://help.example/";
+    record.URLUpdateInfo = "https://update.example/";
+    WriteUninstallRecord(record, true);
+
+    const auto text = [](const char* name, const QString& value) {
+        return RegistryValue{name, RegistryValueType::Text, value, 0};
+    };
+    const auto number = [](const char* name, quint32 value) {
+        return RegistryValue{name, RegistryValueType::Number, {}, value};
+    };
+    const QList<RegistryValue> expected{
+        text("DisplayIcon", folder + "Reactorium"),
+        text("DisplayName", App),
+        text("DisplayVersion", "1.0.0.0"),
+        number("EstimatedSize", 4),
+        text("InstallLocation", folder),
+        number("NoModify", 1),
+        number("NoRepair", 1),
+        text("Publisher", "Tarvel Software"),
+        text("UninstallString", folder + "Uninstall"),
+        text("URLInfoAbout", "https://about.example/"),
+        text("HelpLink", "https://help.example/"),
+        text("URLUpdateInfo", "https://update.example/"),
+    };
+    EXPECT_EQ(Registry(RegistryHive::CurrentUser).openKey(UninstallKeyPath(App)).values(), expected);
+    EXPECT_FALSE(Registry(RegistryHive::LocalMachine).keyExists(UninstallKeyPath(App)));
+
+    RemoveUninstallRecord(App, true);
+    EXPECT_FALSE(Registry(RegistryHive::CurrentUser).keyExists(UninstallKeyPath(App)));
+    EXPECT_NO_THROW(RemoveUninstallRecord(App, true)) << "removing a missing record does nothing";
+}
+
+TEST(UninstallRecord, LeavesOutAnEmptyIconAndWritesAllUserRecordsToTheMachine)
+{
+    clearRecords();
+    TUninstallRecord record;
+    record.DisplayName = App;
+    record.InstallLocation = TestSupport::HermeticRoot() + "/no-such-folder/";
+    WriteUninstallRecord(record, false);
+    const auto key = Registry(RegistryHive::LocalMachine).openKey(UninstallKeyPath(App));
+    ASSERT_TRUE(key.isOpen());
+    EXPECT_FALSE(key.valueExists("DisplayIcon"));
+    EXPECT_EQ(key.valueNames().first(), "DisplayName");
+    EXPECT_EQ(key.readNumber("EstimatedSize"), 0u);
+    clearRecords();
+}
+
+TEST(UninstallRecord, RaisesWhenTheHiveCannotBeWritten)
+{
+    // A folder where the hive file should be: the store can neither read nor write it.
+    const QString config = TestSupport::HermeticRoot() + "/broken-config";
+    TestSupport::ScopedEnvironment env;
+    env.set("XDG_CONFIG_HOME", QFile::encodeName(config));
+    QDir().mkpath(Registry::hiveFileName(RegistryHive::CurrentUser));
+
+    TUninstallRecord record;
+    record.DisplayName = App;
+    EXPECT_THROW(WriteUninstallRecord(record, true), EInstallerError);
+}
+
+TEST(RunningProcesses, ListsTheRunningNamesAndKeepsTheLastFound)
+{
+    const QString folder = TestSupport::HermeticRoot() + "/games";
+    QDir().mkpath(folder);
+    const QString game = folder + "/TavFakeGame";
+    QFile::copy("/bin/sleep", game);
+    QProcess running;
+    running.start(game, {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+
+    EXPECT_EQ(RunningProcesses({"TavNotRunning", "TavFakeGame"}), QStringList{"TavFakeGame"});
+    EXPECT_EQ(LastFoundProcess.PID, qint32(running.processId()));
+    EXPECT_EQ(LastFoundProcess.Module, "TavFakeGame");
+
+    // The record describes the last name looked for only.
+    EXPECT_EQ(RunningProcesses({"TavFakeGame", "TavNotRunning"}), QStringList{"TavFakeGame"});
+    EXPECT_TRUE(LastFoundProcess.IsEmpty());
+
+    EXPECT_TRUE(RunningProcesses({"tavfakegame"}).isEmpty()) << "letter case counts";
+
+    LastFoundProcess.PID = qint32(running.processId());
+    LastFoundProcess.KillProcess();
+    EXPECT_TRUE(running.waitForFinished(5000));
+    EXPECT_TRUE(RunningProcesses({"TavFakeGame"}).isEmpty());
+}
+
+TEST(RestartSelf, PassesTheExtraSwitchesForceAndTheOriginalArguments)
+{
+    SetCommandLineArguments({"--silent", "--installpath", "/home/a b/games"});
+    EXPECT_EQ(RestartArguments("--alluser"),
+              (QStringList{"--alluser", "--force", "--silent", "--installpath", "/home/a b/games"}));
+    EXPECT_EQ(RestartArguments(""), (QStringList{"--force", "--silent", "--installpath", "/home/a b/games"}));
+    EXPECT_EQ(RestartArguments("--language de"),
+              (QStringList{"--language", "de", "--force", "--silent", "--installpath", "/home/a b/games"}));
+    ResetCommandLineArguments();
+}
+
+TEST(MessageDialog, WithoutWindowSystemAnswersCautiously)
+{
+    // This test program runs on a QCoreApplication, as the silent run does.
+    EXPECT_EQ(ShowMessageDialog("Help", "text", TDialogButtons::OK), TModalResult::OK);
+    EXPECT_EQ(ShowMessageDialog("Installed version is newer", "Continue?", TDialogButtons::YesNo), TModalResult::No);
+    EXPECT_EQ(ShowMessageDialog("Question", "Continue?", TDialogButtons::YesNoCancel), TModalResult::No);
+}
+
+// ---- The ways out, in a process of their own ----
+
+namespace {
+
+struct ProbeRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the probe directly (parent: this test) or from a command shell.
+ProbeRun runProbe(const QStringList& arguments, bool fromShell, const QString& program = QStringLiteral(INSTALLER_PROBE))
+{
+    QProcess process;
+    if (fromShell)
+        process.start("/bin/sh", QStringList{"-c", "\"$0\" \"$@\"; exit $?", program} + arguments);
+    else
+        process.start(program, arguments);
+    process.waitForFinished(20000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(FatalExit, PrintsOnTheConsoleOfAShellElseAsksForADialog)
+{
+    const QString marker = TestSupport::HermeticRoot() + "/module-end-fatal";
+
+    ProbeRun run = runProbe({"fatal", marker}, true);
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.out, "Another instance of the installer is already running\n");
+    EXPECT_EQ(readFile(marker), "module end") << "the module end runs on the way out";
+    QFile::remove(marker);
+
+    // Started by a program, the message belongs in a dialog; the probe has no
+    // window system, so it lands on standard error instead of the console.
+    run = runProbe({"fatal", marker}, false);
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("Another instance of the installer is already running"));
+    EXPECT_EQ(readFile(marker), "module end");
+}
+
+TEST(RestartSelf, StartsAgainWithForceAndEndsWithFour)
+{
+    const QString record = TestSupport::HermeticRoot() + "/restart-arguments";
+    const ProbeRun run = runProbe({"restart", record, "--silent"}, false);
+    EXPECT_EQ(run.exitCode, 4);
+    // The new copy writes the arguments it got.
+    for (int i = 0; i < 100 && readFile(record).isEmpty(); ++i)
+        QThread::msleep(50);
+    EXPECT_EQ(readFile(record), "--language|de|--force|restart|" + record + "|--silent");
+}
+
+TEST(RestartSelf, ElevatedEndsWithThreeEvenWhenNothingCouldStart)
+{
+    // As root (or without pkexec) no elevated copy starts; the old one ends all the same.
+    const QString record = TestSupport::HermeticRoot() + "/restart-elevated";
+    TestSupport::ScopedEnvironment env;
+    env.set("PATH", "/nonexistent");
+    const ProbeRun run = runProbe({"restart-elevated", record}, false);
+    EXPECT_EQ(run.exitCode, 3);
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST(ExitProcedure, EndsWithTheCodeAndDeletesTheProgramWhenAsked)
+{
+    QTemporaryDir folder(TestSupport::HermeticRoot() + "/autodelete-XXXXXX");
+    const QString copy = folder.path() + "/Setup";
+    ASSERT_TRUE(QFile::copy(INSTALLER_PROBE, copy));
+
+    ProbeRun run = runProbe({"exit", "2"}, false, copy);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(QFile::exists(copy)) << "no auto-delete asked for";
+
+    run = runProbe({"exit-autodelete", "0"}, false, copy);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(QFile::exists(copy)) << "the file goes about three seconds later";
+    for (int i = 0; i < 100 && QFile::exists(copy); ++i)
+        QThread::msleep(100);
+    EXPECT_FALSE(QFile::exists(copy));
+}
