@@ -24,8 +24,8 @@ packages=(
 )
 
 # --generators: also the tools that remake the committed assets in resources/
-# (the game's sounds and camera videos, its Terminal font and pictures); builds
-# and tests use the committed outputs.
+# (the game's sounds and camera videos, its Terminal font and pictures, the
+# icon font of resources/fonts); builds and tests use the committed outputs.
 if [ "${1:-}" = "--generators" ]; then
   packages+=(ffmpeg sox python3-numpy python3-scipy python3-pil fonts-dejavu-core
              fonts-terminus-otb python3-fontforge)
