@@ -1,11 +1,22 @@
-// Reactorium: placeholder entry until the game shell lands.
+// Reactorium: the launcher is created first; unless "--config" is given it
+// starts the game at once and is never seen.
+#include "game/Config32.h"
+#include "game_media/EngineAudio.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Reactorium 1986"));
-    label.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Reactorium"));
+    InitializeEngineAudio();
+    int result = 0;
+    {
+        TConfig config;
+        if (!config.StartsImmediately())
+            config.show();
+        result = app.exec();
+    }
+    FinalizeEngineAudio();
+    return result;
 }

@@ -23,10 +23,12 @@ packages=(
   libglib2.0-bin xdg-utils
 )
 
-# --generators: also the tools that remake the game's sounds and camera videos
-# (resources/game/generators); builds and tests use the committed outputs.
+# --generators: also the tools that remake the committed assets in resources/
+# (the game's sounds and camera videos, its Terminal font and pictures, the
+# icon font of resources/fonts); builds and tests use the committed outputs.
 if [ "${1:-}" = "--generators" ]; then
-  packages+=(ffmpeg sox python3-numpy python3-scipy python3-pil fonts-dejavu-core)
+  packages+=(ffmpeg sox python3-numpy python3-scipy python3-pil fonts-dejavu-core
+             fonts-terminus-otb python3-fontforge)
 fi
 
 SUDO=""

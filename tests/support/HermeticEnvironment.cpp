@@ -30,6 +30,32 @@ void setDir(const char* variable, const QString& path)
     qputenv(variable, QFile::encodeName(path));
 }
 
+// fontconfig writes its cache into the first writable cache folder it is
+// given; as root that would be /var/cache/fontconfig. A configuration of our
+// own puts the hermetic cache first and keeps the system's caches for reading,
+// so installing a font in a test never writes outside the test's folder.
+void installFontConfig(const QString& root)
+{
+    const QString cache = root + QStringLiteral("/home/.cache/fontconfig");
+    QDir().mkpath(cache);
+    const QString file = root + QStringLiteral("/fonts.conf");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        std::abort();
+    f.write(QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<fontconfig>\n"
+        "  <dir>/usr/share/fonts</dir>\n"
+        "  <dir>/usr/local/share/fonts</dir>\n"
+        "  <dir prefix=\"xdg\">fonts</dir>\n"
+        "  <cachedir>%1</cachedir>\n"
+        "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+        "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+        "</fontconfig>\n").arg(cache).toUtf8());
+    f.close();
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(file));
+}
+
 } // namespace
 
 void InstallHermeticEnvironment()
@@ -53,6 +79,8 @@ void InstallHermeticEnvironment()
     // Moves every machine-wide folder (/opt, /usr/local/share/..., /var/lib/...)
     // below this prefix; see platform/Folders.h.
     setDir("TAV_MACHINE_PREFIX", gRoot + "/machine");
+
+    installFontConfig(gRoot);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SDL_AUDIODRIVER", "dummy");

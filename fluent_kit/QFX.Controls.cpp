@@ -1,0 +1,241 @@
+#include "fluent_kit/QFX.Controls.h"
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+void requestRealign(QWidget* container)
+{
+    if (container)
+        QCoreApplication::postEvent(container, new QEvent(QEvent::LayoutRequest));
+}
+
+} // namespace
+
+FXCustomControl::FXCustomControl(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_Hover);
+    setFont(FXThemeManager::Font(ThemeManager()->FormFont(), 10));
+}
+
+void FXCustomControl::SetPaddingFill(const FXSideValues& padding)
+{
+    FPaddingFill = padding;
+    PaddingChanged();
+    requestRealign(this);
+}
+
+void FXCustomControl::SetMarginsFill(const FXSideValues& margins)
+{
+    FMarginsFill = margins;
+    requestRealign(parentWidget());
+}
+
+void FXCustomControl::SetAlign(FXAlign align)
+{
+    if (FAlign == align)
+        return;
+    FAlign = align;
+    requestRealign(parentWidget());
+}
+
+QRect FXCustomControl::ContentRect() const
+{
+    return rect().marginsRemoved(FPaddingFill.Margins());
+}
+
+void FXCustomControl::UpdateTheme(bool updateChildren)
+{
+    UpdateColors();
+    update();
+    if (updateChildren)
+        FXUpdateChildrenTheme(this);
+}
+
+void FXCustomControl::SetInteractionState(FXControlState state)
+{
+    if (FInteractionState == state)
+        return;
+    FPreviousInteractionState = FInteractionState;
+    FInteractionState = state;
+    InteractionStateChanged();
+}
+
+bool FXCustomControl::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (FAlign != FXAlign::None)
+            requestRealign(parentWidget());
+        break;
+    case QEvent::LayoutRequest:
+        FXAlignChildren(this, ContentRect());
+        break;
+    case QEvent::Resize:
+        FXAlignChildren(this, ContentRect());
+        // A docked control that changed its own size moves its neighbours.
+        if (FAlign != FXAlign::None)
+            requestRealign(parentWidget());
+        break;
+    case QEvent::ParentChange:
+        // The container behind the control may have another colour.
+        UpdateColors();
+        update();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void FXCustomControl::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    SetInteractionState(FXControlState::Hover);
+}
+
+void FXCustomControl::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    SetInteractionState(FXControlState::None);
+}
+
+void FXCustomControl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        SetInteractionState(FXControlState::Press);
+    QWidget::mousePressEvent(event);
+}
+
+void FXCustomControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        SetInteractionState(rect().contains(event->position().toPoint()) ? FXControlState::Hover : FXControlState::None);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void FXCustomControl::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled())
+            SetInteractionState(FXControlState::None);
+        UpdateColors();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void FXAlignChildren(QWidget* container, const QRect& area)
+{
+    QList<FXCustomControl*> aligned;
+    for (QObject* child : container->children()) {
+        auto* control = qobject_cast<FXCustomControl*>(child);
+        if (control && !control->isWindow() && !control->isHidden() && control->Align() != FXAlign::None)
+            aligned.append(control);
+    }
+    QRect free = area;
+    auto place = [&](FXAlign which) {
+        for (FXCustomControl* control : std::as_const(aligned)) {
+            if (control->Align() != which)
+                continue;
+            const QMargins m = control->MarginsFill().Margins();
+            const QRect outer = free;
+            QRect box;
+            switch (which) {
+            case FXAlign::Top:
+                box = QRect(outer.left(), outer.top(), outer.width(), control->height() + m.top() + m.bottom());
+                free.setTop(box.bottom() + 1);
+                break;
+            case FXAlign::Bottom:
+                box = QRect(outer.left(), outer.bottom() + 1 - (control->height() + m.top() + m.bottom()),
+                            outer.width(), control->height() + m.top() + m.bottom());
+                free.setBottom(box.top() - 1);
+                break;
+            case FXAlign::Left:
+                box = QRect(outer.left(), outer.top(), control->width() + m.left() + m.right(), outer.height());
+                free.setLeft(box.right() + 1);
+                break;
+            case FXAlign::Right:
+                box = QRect(outer.right() + 1 - (control->width() + m.left() + m.right()), outer.top(),
+                            control->width() + m.left() + m.right(), outer.height());
+                free.setRight(box.left() - 1);
+                break;
+            case FXAlign::Client:
+                box = outer;
+                break;
+            case FXAlign::None:
+                break;
+            }
+            const QRect inner = box.marginsRemoved(m);
+            control->setGeometry(QRect(inner.topLeft(), QSize(qMax(0, inner.width()), qMax(0, inner.height()))));
+        }
+    };
+    place(FXAlign::Top);
+    place(FXAlign::Bottom);
+    place(FXAlign::Left);
+    place(FXAlign::Right);
+    place(FXAlign::Client);
+}
+
+FXCompleteColorSet FXResolveColors(const FXCompleteColorSets& custom)
+{
+    if (custom.Enabled)
+        return FXCompleteColorSet(custom, ThemeManager()->DarkTheme());
+    return ThemeManager()->SystemColor();
+}
+
+FXCompleteColorSet FXResolveColors(const FXColorSets& custom)
+{
+    if (custom.Enabled)
+        return FXCompleteColorSet(custom, ThemeManager()->DarkTheme());
+    return ThemeManager()->SystemColor();
+}
+
+FXColor FXParentBackground(const QWidget* control, FXColor fallback)
+{
+    for (const QWidget* w = control->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (auto* container = dynamic_cast<const IFXContainer*>(w))
+            return container->ContainerColor();
+    }
+    return fallback;
+}
+
+void FXDrawIcon(QPainter& painter, const QRectF& rect, const QString& glyphs, const QColor& color, int pixelSize)
+{
+    if (glyphs.isEmpty() || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const int size = pixelSize > 0 ? pixelSize : int(std::floor(qMin(rect.width(), rect.height())));
+    painter.save();
+    painter.setFont(ThemeManager()->IconFontAt(size));
+    painter.setPen(color);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, glyphs);
+    painter.restore();
+}
+
+void FXStyleScrollBars(QAbstractScrollArea* area)
+{
+    const FXColor handle = ThemeManager()->SystemGrayControl().GetColor(ThemeManager()->DarkTheme(), FXControlState::None);
+    const FXColor hover = ThemeManager()->SystemGrayControl().GetColor(ThemeManager()->DarkTheme(), FXControlState::Hover);
+    const QString sheet = QStringLiteral(
+                              "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                              "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
+                              "QScrollBar::handle { background: %1; border-radius: 2px; }"
+                              "QScrollBar::handle:hover { background: %2; }"
+                              "QScrollBar::handle:vertical { min-height: 24px; }"
+                              "QScrollBar::handle:horizontal { min-width: 24px; }"
+                              "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                              "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+                              .arg(FXToQColor(handle).name(), FXToQColor(hover).name());
+    area->verticalScrollBar()->setStyleSheet(sheet);
+    area->horizontalScrollBar()->setStyleSheet(sheet);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The base of every visible kit control: padding and margins, the alignment
+// of a control inside its kit container, the interaction state (none, hover,
+// press) kept in one place, and the theme update.
+
+#include "fluent_kit/QFX.ThemeManager.h"
+
+#include <QMargins>
+#include <QRect>
+#include <QWidget>
+
+#include <cstdint>
+
+// Icon position next to a caption.
+enum class FXDrawLayout : std::uint8_t { Left, Top, Right, Bottom };
+// Alignment along one axis.
+enum class TLayout : std::uint8_t { Beginning, Center, Ending };
+enum class FXBackgroundColor : std::uint8_t { Background, Content };
+// Where a control docks inside its kit container.
+enum class FXAlign : std::uint8_t { None, Top, Bottom, Left, Right, Client };
+
+struct FXSideValues {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Around = 0;
+    int Horizontal = 0;
+    int Vertical = 0;
+
+    int EffectiveLeft() const { return Left + Horizontal + Around; }
+    int EffectiveTop() const { return Top + Vertical + Around; }
+    int EffectiveRight() const { return Right + Horizontal + Around; }
+    int EffectiveBottom() const { return Bottom + Vertical + Around; }
+    QMargins Margins() const { return {EffectiveLeft(), EffectiveTop(), EffectiveRight(), EffectiveBottom()}; }
+};
+
+// A kit container whose colour the controls inside it draw their background with.
+class IFXContainer {
+public:
+    virtual ~IFXContainer() = default;
+    virtual FXColor ContainerColor() const = 0;
+};
+
+class FXCustomControl : public QWidget, public IFXComponent {
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    explicit FXCustomControl(QWidget* parent = nullptr);
+
+    int Tag() const { return FTag; }
+    void SetTag(int tag) { FTag = tag; }
+
+    const FXSideValues& PaddingFill() const { return FPaddingFill; }
+    void SetPaddingFill(const FXSideValues& padding);
+    const FXSideValues& MarginsFill() const { return FMarginsFill; }
+    void SetMarginsFill(const FXSideValues& margins);
+    FXAlign Align() const { return FAlign; }
+    void SetAlign(FXAlign align);
+
+    // The client rectangle shrunk by the padding.
+    QRect ContentRect() const;
+
+    FXControlState InteractionState() const { return FInteractionState; }
+    FXControlState PreviousInteractionState() const { return FPreviousInteractionState; }
+
+    // Recomputes the drawing colours, repaints and, when asked, themes the children.
+    void UpdateTheme(bool updateChildren) override;
+
+protected:
+    virtual void UpdateColors() {}
+    // The padding changed: controls that lay out their content override this.
+    virtual void PaddingChanged() { update(); }
+    virtual void InteractionStateChanged() { update(); }
+    void SetInteractionState(FXControlState state);
+
+    bool event(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int FTag = 0;
+    FXSideValues FPaddingFill;
+    FXSideValues FMarginsFill;
+    FXAlign FAlign = FXAlign::None;
+    FXControlState FInteractionState = FXControlState::None;
+    FXControlState FPreviousInteractionState = FXControlState::None;
+};
+
+// Places the aligned kit children of container inside area the way docked
+// controls fill a window: top ones first (in child order), then bottom, left,
+// right, and the client-filling ones in what remains; each keeps its margins.
+void FXAlignChildren(QWidget* container, const QRect& area);
+
+// The colours a control draws with: its own set resolved for the current mode
+// when enabled, else the theme manager's system colours.
+FXCompleteColorSet FXResolveColors(const FXCompleteColorSets& custom);
+FXCompleteColorSet FXResolveColors(const FXColorSets& custom);
+
+// The background a control sits on: the colour of the nearest kit container
+// above it, else fallback. Controls fill their own background with it unless
+// their own colours are enabled, so they blend into lighter option groups.
+FXColor FXParentBackground(const QWidget* control, FXColor fallback);
+
+// Draws text of the icon font centred in rect.
+class QPainter;
+void FXDrawIcon(QPainter& painter, const QRectF& rect, const QString& glyphs, const QColor& color, int pixelSize = 0);
+
+// Gives the scroll bars of a scrolling area the kit's thin look in the
+// current theme's colours.
+class QAbstractScrollArea;
+void FXStyleScrollBars(QAbstractScrollArea* area);
