@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QToolTip>
 #include <QWidget>
 
 #include <cstdlib>
@@ -235,6 +236,14 @@ void FXThemeManager::UpdateColors()
     FSystemGrayControl.Accent = FAccentColor;
     FSystemAccentInteractStates = FXSingleColorStateSet(FAccentColor, FXChangeColor(FAccentColor, 25),
                                                         FXChangeColor(FAccentColor, -25), FAccentColor);
+    // Tool tips (the wizards' hints) are one class for the whole process.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const FXColorSet tips(FSystemToolTip, FDarkTheme);
+        QPalette colors = QToolTip::palette();
+        colors.setColor(QPalette::ToolTipBase, FXToQColor(tips.BackGround));
+        colors.setColor(QPalette::ToolTipText, FXToQColor(tips.ForeGround));
+        QToolTip::setPalette(colors);
+    }
 }
 
 void FXThemeManager::UpdateSettings()
