@@ -184,8 +184,7 @@ QFont FXThemeManager::IconFontAt(int pixelSize) const
 
 void FXThemeManager::LoadFontSettings()
 {
-    if (familyInstalled(IconFontFamily) || FIconFont.isEmpty())
-        FIconFont = familyInstalled(IconFontFamily) ? IconFontFamily : IconFontFallback;
+    FIconFont = familyInstalled(IconFontFamily) ? IconFontFamily : IconFontFallback;
     FFormFont = QStringLiteral("Segoe UI");
     FFormFontHeight = 22;
     FSmallFontHeight = 16;
