@@ -105,14 +105,17 @@ bool TAnimationRun::Synchronize(std::function<void()> work)
 // --- TAnimationThread ------------------------------------------------------
 
 TAnimationThread::TAnimationThread(TAnimationController* animation, std::shared_ptr<TAnimationRun> run)
-    : FAnimation(animation)
-    , FRun(std::move(run))
+    : FRun(std::move(run))
+    , FThread([this, animation] {
+        animation->ExecuteAnimation(*FRun);
+        FFinished = true;
+    })
 {
 }
 
-void TAnimationThread::run()
+TAnimationThread::~TAnimationThread()
 {
-    FAnimation->ExecuteAnimation(*FRun);
+    FThread.join();
 }
 
 // --- TAnimationController --------------------------------------------------
@@ -131,9 +134,7 @@ void TAnimationController::TerminateWorkers()
 {
     for (const auto& thread : FThreads)
         thread->Run().Terminate();
-    for (const auto& thread : FThreads)
-        thread->wait();
-    FThreads.clear();
+    FThreads.clear(); // joins them
     FStatus = TAnimationStatus::Stopped;
 }
 
@@ -208,9 +209,8 @@ void TAnimationController::Start()
 
     FreeFinishedWorkers();
     FRun = std::make_shared<TAnimationRun>(totalSteps, sleepStep, componentBased);
-    FThreads.push_back(std::make_unique<TAnimationThread>(this, FRun));
     FStatus = TAnimationStatus::Running;
-    FThreads.back()->start();
+    FThreads.push_back(std::make_unique<TAnimationThread>(this, FRun));
 }
 
 void TAnimationController::StartInverse()
@@ -237,12 +237,7 @@ void TAnimationController::Restart()
 
 void TAnimationController::FreeFinishedWorkers()
 {
-    std::erase_if(FThreads, [](const std::unique_ptr<TAnimationThread>& thread) {
-        if (!thread->isFinished())
-            return false;
-        thread->wait();
-        return true;
-    });
+    std::erase_if(FThreads, [](const std::unique_ptr<TAnimationThread>& thread) { return thread->Finished(); });
 }
 
 std::optional<QVariant> TAnimationController::ReadTargetProperty(TAnimationRun& run)

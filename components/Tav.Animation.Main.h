@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 enum class TAnimationStatus : quint8 { Stopped, Running, Paused };
@@ -54,17 +54,19 @@ private:
 
 class TAnimationController;
 
-class TAnimationThread : public QThread {
+// The worker of one run. A plain thread: it never runs an event loop, and
+// joining it is all the destructor needs.
+class TAnimationThread {
 public:
     TAnimationThread(TAnimationController* animation, std::shared_ptr<TAnimationRun> run);
+    ~TAnimationThread();
     TAnimationRun& Run() const { return *FRun; }
-
-protected:
-    void run() override;
+    bool Finished() const { return FFinished; }
 
 private:
-    TAnimationController* FAnimation;
     std::shared_ptr<TAnimationRun> FRun;
+    std::atomic<bool> FFinished{false};
+    std::thread FThread;
 };
 
 class TAnimationController : public QObject {
@@ -87,6 +89,7 @@ class TAnimationController : public QObject {
     Q_PROPERTY(bool Running READ Running WRITE SetRunning)
     Q_PROPERTY(bool Paused READ Paused WRITE SetPaused)
     Q_PROPERTY(TAnimationStatus Status READ Status)
+    Q_PROPERTY(qintptr Tag READ Tag WRITE SetTag)
 
 public:
     explicit TAnimationController(QObject* owner = nullptr);
@@ -132,6 +135,9 @@ public:
     bool Paused() const { return FStatus == TAnimationStatus::Paused; }
     void SetPaused(bool paused);
     TAnimationStatus Status() const { return FStatus; }
+    // Free for the owner's use, e.g. to remember what a run is about.
+    qintptr Tag() const { return FTag; }
+    void SetTag(qintptr tag) { FTag = tag; }
 
 signals:
     void OnStart(TAnimationController* sender);
@@ -176,6 +182,7 @@ private:
     std::atomic<bool> FLoopDelay{false};
     QString FPropertyName;
     QPointer<QObject> FComponent;
+    qintptr FTag = 0;
 
     TAnimationStatus FStatus = TAnimationStatus::Stopped;
     std::shared_ptr<TAnimationRun> FRun;

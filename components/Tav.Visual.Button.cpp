@@ -423,7 +423,6 @@ void CButton::focusOutEvent(QFocusEvent* event)
 
 void CButton::mousePressEvent(QMouseEvent* event)
 {
-    QWidget::mousePressEvent(event);
     FMousePressed = event->button() == Qt::LeftButton;
     setFocus(Qt::MouseFocusReason);
     SetState(mbsDown);

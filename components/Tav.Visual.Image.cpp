@@ -436,14 +436,12 @@ void CImage::resizeEvent(QResizeEvent* event)
 void CImage::mousePressEvent(QMouseEvent* event)
 {
     FPressed = event->button() == Qt::LeftButton;
-    QWidget::mousePressEvent(event);
 }
 
 void CImage::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     FPressed = false;
-    QWidget::mouseReleaseEvent(event);
     if (click)
         emit OnClick();
 }

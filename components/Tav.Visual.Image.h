@@ -73,6 +73,7 @@ class CImage : public QWidget {
     Q_PROPERTY(CImageGif* GifSettings READ GifSettings)
     Q_PROPERTY(bool IncrementalDisplay READ IncrementalDisplay WRITE SetIncrementalDisplay)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 
 public:
     explicit CImage(QWidget* parent = nullptr);
@@ -127,6 +128,8 @@ public:
     void SetIncrementalDisplay(bool on) { FIncrementalDisplay = on; }
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool on);
+    int Tag() const { return FTag; }
+    void SetTag(int tag) { FTag = tag; }
 
     QSize sizeHint() const override { return {150, 100}; }
 
@@ -168,4 +171,5 @@ private:
     CImageGif* FGifSettings;
     bool FIncrementalDisplay = false;
     bool FAutoSize = false;
+    int FTag = 0;
 };

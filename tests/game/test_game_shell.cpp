@@ -220,8 +220,9 @@ TEST_F(TerminalTest, EverySwitchShowsItsPanelsAndReportsThePage)
         EXPECT_LE(window->PageSeconds, 1);  // the 1 s countdown keeps running
         ASSERT_FALSE(openedPages.isEmpty());
         EXPECT_EQ(openedPages.last(), QString::number(value));
-        if (shown != TPage(value))
+        if (shown != TPage(value)) {
             EXPECT_EQ(openedPages.value(openedPages.size() - 2), QString::number(int(shown)));
+        }
     }
     // The black pages have no panel; the overlays are no pages.
     EXPECT_EQ(window->PagePanel(TPage::Credits), nullptr);
