@@ -222,6 +222,17 @@ void FXDrawIcon(QPainter& painter, const QRectF& rect, const QString& glyphs, co
     painter.restore();
 }
 
+void FXPaintField(QPainter& painter, const QRect& field, FXColor fill)
+{
+    const FXColor border = ThemeManager()->SystemGrayControl().GetColor(ThemeManager()->DarkTheme(), FXControlState::None);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(FXToQColor(FXBlendColor(border, fill, 140)), 1));
+    painter.setBrush(FXToQColor(fill));
+    painter.drawRoundedRect(QRectF(field).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.restore();
+}
+
 void FXStyleScrollBars(QAbstractScrollArea* area)
 {
     const FXColor handle = ThemeManager()->SystemGrayControl().GetColor(ThemeManager()->DarkTheme(), FXControlState::None);

@@ -110,6 +110,9 @@ FXColor FXParentBackground(const QWidget* control, FXColor fallback);
 class QPainter;
 void FXDrawIcon(QPainter& painter, const QRectF& rect, const QString& glyphs, const QColor& color, int pixelSize = 0);
 
+// The rounded field of the edit box and the text area: fill in a thin grey outline.
+void FXPaintField(QPainter& painter, const QRect& field, FXColor fill);
+
 // Gives the scroll bars of a scrolling area the kit's thin look in the
 // current theme's colours.
 class QAbstractScrollArea;

@@ -98,17 +98,13 @@ void FXEdit::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), FXToQColor(FOuterColor));
-    const QRectF field = QRectF(ContentRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const bool dark = ThemeManager()->DarkTheme();
-    const FXColor border = ThemeManager()->SystemGrayControl().GetColor(dark, FXControlState::None);
-    painter.setPen(QPen(FXToQColor(FXBlendColor(border, FDrawColors.BackGround, 140)), 1));
-    painter.setBrush(FXToQColor(FieldColor()));
-    painter.drawRoundedRect(field, 4, 4);
+    FXPaintField(painter, ContentRect(), FieldColor());
     // The bottom line: the accent, two pixels thick, while editing.
     const bool focused = FEditor->hasFocus();
     const int line = focused ? 2 : 1;
     const QRect content = ContentRect();
     painter.setPen(Qt::NoPen);
+    const FXColor border = ThemeManager()->SystemGrayControl().GetColor(ThemeManager()->DarkTheme(), FXControlState::None);
     painter.setBrush(FXToQColor(focused ? FDrawColors.Accent : border));
     painter.drawRect(QRectF(content.left() + 3, content.bottom() + 1 - line, content.width() - 6, line));
 }

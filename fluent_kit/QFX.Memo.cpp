@@ -84,12 +84,8 @@ void FXMemo::PlaceEditor()
 void FXMemo::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), FXToQColor(FOuterColor));
-    const FXColor border = ThemeManager()->SystemGrayControl().GetColor(ThemeManager()->DarkTheme(), FXControlState::None);
-    painter.setPen(QPen(FXToQColor(FXBlendColor(border, FDrawColors.BackGround, 140)), 1));
-    painter.setBrush(FXToQColor(FDrawColors.BackGround));
-    painter.drawRoundedRect(QRectF(ContentRect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    FXPaintField(painter, ContentRect(), FDrawColors.BackGround);
 }
 
 void FXMemo::resizeEvent(QResizeEvent* event)

@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QToolTip>
 #include <QWidget>
 
 #include <cstdlib>
@@ -183,8 +184,7 @@ QFont FXThemeManager::IconFontAt(int pixelSize) const
 
 void FXThemeManager::LoadFontSettings()
 {
-    if (familyInstalled(IconFontFamily) || FIconFont.isEmpty())
-        FIconFont = familyInstalled(IconFontFamily) ? IconFontFamily : IconFontFallback;
+    FIconFont = familyInstalled(IconFontFamily) ? IconFontFamily : IconFontFallback;
     FFormFont = QStringLiteral("Segoe UI");
     FFormFontHeight = 22;
     FSmallFontHeight = 16;
@@ -235,6 +235,14 @@ void FXThemeManager::UpdateColors()
     FSystemGrayControl.Accent = FAccentColor;
     FSystemAccentInteractStates = FXSingleColorStateSet(FAccentColor, FXChangeColor(FAccentColor, 25),
                                                         FXChangeColor(FAccentColor, -25), FAccentColor);
+    // Tool tips (the wizards' hints) are one class for the whole process.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const FXColorSet tips(FSystemToolTip, FDarkTheme);
+        QPalette colors = QToolTip::palette();
+        colors.setColor(QPalette::ToolTipBase, FXToQColor(tips.BackGround));
+        colors.setColor(QPalette::ToolTipText, FXToQColor(tips.ForeGround));
+        QToolTip::setPalette(colors);
+    }
 }
 
 void FXThemeManager::UpdateSettings()

@@ -32,11 +32,10 @@ struct ProcessInfo {
 };
 
 // Every process that is running, in the order of their ids. Processes that
-// end while the list is taken are left out, and so are those that have ended
-// but whose parent has not collected them yet (zombies).
+// end while the list is taken are left out.
 QList<ProcessInfo> ProcessSnapshot();
 
-// One process by id; nothing when there is none or it has ended.
+// One process by id; nothing when there is none.
 std::optional<ProcessInfo> ProcessById(qint32 pid);
 
 qint32 CurrentProcessId();

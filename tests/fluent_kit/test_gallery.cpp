@@ -6,13 +6,16 @@
 #include "support/HermeticEnvironment.h"
 
 #include "fluent_kit/QFX.Button.h"
+#include "fluent_kit/QFX.Dialogs.h"
 #include "fluent_kit/QFX.ThemeManager.h"
 #include "fluent_kit/gallery/GalleryWindow.h"
 #include "platform/Resources.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QTest>
+#include <QTimer>
 
 using namespace FluentTest;
 
@@ -40,6 +43,46 @@ TEST_F(Gallery, PhotographedInLightAndDark)
     const QImage dark = Render(&window);
     ASSERT_TRUE(dark.save(dir + QStringLiteral("/gallery-dark.png")));
     EXPECT_EQ(Hex(PixelAt(dark, 5, 300)), Hex(FXPalette::DarkBackground));
+}
+
+TEST_F(Gallery, DialogsPhotographedInLightAndDark)
+{
+    const QString dir = TestSupport::TestOutputDir(QStringLiteral("fluent_gallery"));
+    for (bool dark : {false, true}) {
+        ThemeManager()->SetDarkThemeMode(dark ? FXDarkSetting::ForceDark : FXDarkSetting::ForceLight);
+        const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        QImage question;
+        QImage error;
+        auto photograph = [](QImage* into) {
+            auto* poll = new QTimer;
+            poll->setInterval(20);
+            QObject::connect(poll, &QTimer::timeout, poll, [poll, into] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (w->isVisible() && w->windowType() == Qt::Dialog) {
+                        poll->deleteLater();
+                        poll->stop();
+                        QTest::qWait(250); // the buttons' fades
+                        *into = w->grab().toImage();
+                        w->close();
+                        return;
+                    }
+                }
+            });
+            poll->start();
+        };
+        photograph(&question);
+        FXShowMessageDialog(QStringLiteral("Folder exists"),
+                            QStringLiteral("The folder you typed already exists. Install into a new folder "
+                                           "\"Reactorium 1986\" inside it?"),
+                            {FXMsgButton::Yes, FXMsgButton::No, FXMsgButton::Cancel});
+        photograph(&error);
+        ThemeManager()->ShowException(QStringLiteral("Access violation at address 00000000."));
+        ASSERT_FALSE(question.isNull());
+        ASSERT_FALSE(error.isNull());
+        EXPECT_TRUE(question.save(dir + QStringLiteral("/dialog-question-%1.png").arg(mode)));
+        EXPECT_TRUE(error.save(dir + QStringLiteral("/dialog-error-%1.png").arg(mode)));
+        EXPECT_EQ(Hex(PixelAt(question, 2, question.height() / 2)), Hex(dark ? 0x202020 : 0xF3F3F3));
+    }
 }
 
 TEST(IconFont, LoadedFromThePackedProgramWithEveryGlyph)

@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace FluentTest;
 
@@ -46,6 +47,7 @@ TEST_F(Theme, ForcedModesIgnoreTheSystem)
     manager->SetDarkThemeMode(FXDarkSetting::ForceDark);
     EXPECT_TRUE(manager->DarkTheme());
     EXPECT_EQ(Hex(manager->GetThemePrimaryColor()), Hex(0x000000));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0x20, 0x20, 0x20));
     manager->Source()->SetDark(false);
     QTest::qWait(3 * FXThemeManager::MonitorInterval);
     EXPECT_TRUE(manager->DarkTheme());
