@@ -24,7 +24,7 @@ using namespace Terminal;
 
 namespace {
 
-const QString WebsiteUrl = QStringLiteral("https://tarvelsoftware.ro");
+const QString WebsiteUrl = QStringLiteral("https://www.tarvelsoft.example/");
 
 // The status text from the boot tick that shows it on (the timer's Tag before the tick).
 QString BootStatusText(int tag)

@@ -33,6 +33,11 @@ bool readStat(qint32 pid, ProcessInfo& info)
     // fields[0] is the state (field 3 of the file); field n is fields[n - 3].
     if (fields.size() < 18)
         return false;
+    // A process that has ended but was not yet reaped by its parent (state Z,
+    // or X while it goes) is no longer running: waiting for it would wait for
+    // the parent, not for the program.
+    if (fields.at(0) == "Z" || fields.at(0) == "X")
+        return false;
     info.parentPid = fields.at(4 - 3).toInt();
     info.priority = fields.at(18 - 3).toInt();
     info.threads = fields.at(20 - 3).toInt();

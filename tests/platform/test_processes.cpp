@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -109,6 +112,30 @@ TEST(Processes, SnapshotDescribesEachProcess)
     child.kill();
     child.waitForFinished();
     EXPECT_EQ(ProcessById(qint32(child.processId())), std::nullopt);
+}
+
+TEST(Processes, AnEndedButUnreapedChildIsNotRunning)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    // Wait until the kernel shows the child as a zombie, without reaping it.
+    QByteArray state;
+    for (int i = 0; i < 500 && state != "Z"; ++i) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray text = stat.readAll();
+            state = text.mid(text.lastIndexOf(')') + 2, 1);
+        }
+        if (state != "Z")
+            ::usleep(2000);
+    }
+    ASSERT_EQ(state, "Z");
+    EXPECT_EQ(ProcessById(child), std::nullopt);
+    for (const ProcessInfo& info : ProcessSnapshot())
+        EXPECT_NE(info.pid, child);
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST(Processes, TerminateAsksAndKillForces)
