@@ -104,7 +104,7 @@ bool TWindow::PlayCameraFeed()
         // playing here, so a camera chosen now is taken by this loop.
         QCoreApplication::processEvents();
     } catch (const std::exception& error) {
-        failure = QString::fromLocal8Bit(error.what());
+        failure = QString::fromUtf8(error.what());
     }
 
     BASS_StreamFree(FCameraSound);
