@@ -5,6 +5,10 @@
 
 namespace Setup {
 
-void ShowWizard();
+class TFormMain;
+
+// Creates the wizard, makes it the main window and shows it centred on the
+// screen. The window frees itself when it closes.
+TFormMain* ShowWizard();
 
 } // namespace Setup

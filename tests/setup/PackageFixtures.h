@@ -82,7 +82,8 @@ inline QString PackSetup(const QString& output, const QString& payload)
     const QString build = QFileInfo(QStringLiteral(TAV_BIN_DIR)).path();
     QStringList arguments{output, build + "/raw/Setup", "LOCALIZATIONS=" + build + "/localizations/setup.zip",
                           "R9E9F74891C904684B525D913031D94F1=" + build + "/bin/Uninstall",
-                          "R58E33364847B4ED5A99F20273D25699A=" + QStringLiteral(TAV_SOURCE_DIR) + "/resources/licence/licence.txt"};
+                          "R58E33364847B4ED5A99F20273D25699A=" + QStringLiteral(TAV_SOURCE_DIR) + "/resources/licence/licence.txt",
+                          "APPLOGO=" + QStringLiteral(TAV_SOURCE_DIR) + "/resources/wizard/applogo.png"};
     const QString font = QStringLiteral(TAV_SOURCE_DIR) + "/resources/fonts/SegoeIcons.ttf";
     if (QFile::exists(font))
         arguments << "FONT_SEGOE=" + font;

@@ -1,0 +1,366 @@
+// The wizard window's design: the picture strip, the containers, the
+// navigation row and the nine pages. Every text is written in translation
+// markup; FormCreate translates them all at once.
+
+#include "setup/UIFormMain.h"
+#include "setup/UIFormParts.h"
+
+#include "components/Tav.Visual.Image.h"
+#include "fluent_kit/QFX.Button.h"
+#include "fluent_kit/QFX.Checkbox.h"
+#include "fluent_kit/QFX.Edit.h"
+#include "fluent_kit/QFX.IconView.h"
+#include "fluent_kit/QFX.Layouts.h"
+#include "fluent_kit/QFX.Memo.h"
+#include "fluent_kit/QFX.PopupMenu.h"
+#include "fluent_kit/QFX.Progress.h"
+#include "fluent_kit/QFX.RadioButton.h"
+#include "fluent_kit/QFX.ScrollBox.h"
+#include "fluent_kit/QFX.StringList.h"
+#include "fluent_kit/QFX.TextBox.h"
+#include "resources/wizard/WizardPictures.h"
+
+#include <initializer_list>
+
+namespace Setup {
+
+namespace {
+
+QString mainui(const char* key)
+{
+    return QStringLiteral("[[mainui@%1]]").arg(QLatin1String(key));
+}
+
+
+
+// A word-wrapped paragraph under what is docked above it.
+FXTextBox* paragraph(QWidget* parent, const char* name, const QString& text, int topMargin = 6)
+{
+    auto* box = Docked<FXTextBox>(parent, QLatin1String(name), FXAlign::Top);
+    box->SetWordWrap(true);
+    box->SetLayoutVertical(TLayout::Beginning);
+    box->SetMarginsFill(Sides(4, topMargin, 4, 0));
+    box->SetText(text);
+    return box;
+}
+
+// Glyphs laid over each other, in the accent colour.
+FXLayout* icon(QWidget* parent, const QString& name, std::initializer_list<char32_t> glyphs, int size)
+{
+    auto* holder = Docked<FXLayout>(parent, name, FXAlign::None, size, size);
+    int layer = 0;
+    for (char32_t glyph : glyphs) {
+        auto* view = Docked<FXIconView>(holder, QStringLiteral("%1_Glyph%2").arg(holder->objectName()).arg(++layer),
+                                        FXAlign::Client);
+        view->SetGlyph(glyph);
+        view->SetUseAccentColor(true);
+    }
+    return holder;
+}
+
+// The header row of a page: its icon and its title.
+FXLayout* header(FXLayout* page, std::initializer_list<char32_t> glyphs, const char* titleKey)
+{
+    const QString name = page->objectName() + QLatin1String("_Header");
+    auto* row = Docked<FXLayout>(page, name, FXAlign::Top, 0, 48);
+    auto* glyph = icon(row, name + QLatin1String("_Icon"), glyphs, 36);
+    glyph->SetAlign(FXAlign::Left);
+    glyph->SetMarginsFill(Sides(2, 6, 12, 6));
+    auto* title = Docked<FXTextBox>(row, name + QLatin1String("_Title"), FXAlign::Client);
+    title->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 14));
+    title->SetWordWrap(true);
+    title->SetText(mainui(titleKey));
+    return row;
+}
+
+// A row that holds buttons at their own widths.
+FXLayout* buttonRow(FXLayout* page, FXAlign align, int topMargin)
+{
+    auto* row = Docked<FXLayout>(page, page->objectName() + QLatin1String("_Buttons"), align, 0, 35);
+    row->SetMarginsFill(Sides(0, topMargin, 0, 0));
+    return row;
+}
+
+FXButton* button(QWidget* parent, const char* name, FXAlign align, int width, const QString& text, char32_t glyph)
+{
+    auto* b = Docked<FXButton>(parent, QLatin1String(name), align, width, 35);
+    b->SetText(text);
+    b->SetImage(FXIconSelect::Glyph(glyph));
+    // One line beside the icon: a wrapping caption measured to its exact
+    // width may break where it has room.
+    b->SetWordWrap(false);
+    return b;
+}
+
+// A titled group of the settings page: a lighter panel that stands out.
+FXLayout* optionGroup(FXScrollBox* scroll, const char* name, const char* titleKey)
+{
+    auto* group = Docked<FXLayout>(scroll->Contents(), QLatin1String(name), FXAlign::Top, 0, 60);
+    group->SetBackgroundColor(FXBackgroundColor::Content);
+    FXSideValues padding;
+    padding.Around = 10;
+    group->SetPaddingFill(padding);
+    group->SetMarginsFill(Sides(0, 0, 6, 8));
+    auto* title = Docked<FXTextBox>(group, QLatin1String(name) + QLatin1String("_Title"), FXAlign::Top);
+    title->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 10));
+    title->SetText(mainui(titleKey));
+    return group;
+}
+
+} // namespace
+
+void TFormMain::BuildWindow()
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(mainui("caption"));
+    setFixedSize(ClientWidth, ClientHeight);
+    SetTitlebarText(QString());
+    SetTitlebarIcon(false);
+
+    BuildStrip();
+
+    Main_Container = new FXLayout(this);
+    Main_Container->setObjectName(QStringLiteral("Main_Container"));
+    Main_Container->setGeometry(StripWidth, TitlebarHeight(), ClientWidth - StripWidth, ClientHeight - TitlebarHeight());
+    Main_Container->SetPaddingFill(Sides(10, 5, 10, 10));
+    BuildNavigation();
+    Panels_Container = Docked<FXLayout>(Main_Container, QStringLiteral("Panels_Container"), FXAlign::Client);
+
+    BuildInstallPickPage();
+    BuildWelcomePage();
+    BuildProcessesPage();
+    BuildLicensePage();
+    BuildSettingsPage();
+    BuildReadyPage();
+    BuildInstallingPage();
+    BuildSuccessPage();
+    BuildErrorPage();
+    // Laid out now, so the first page slides in over the final geometry.
+    FXAlignChildren(Main_Container, Main_Container->ContentRect());
+    FXAlignChildren(Panels_Container, Panels_Container->ContentRect());
+}
+
+void TFormMain::BuildStrip()
+{
+    TitlePicture = new CImage(this);
+    TitlePicture->setObjectName(QStringLiteral("TitlePicture"));
+    TitlePicture->setGeometry(0, 0, StripWidth, TitlebarHeight());
+    TitlePicture->SetPicture(WizardPictures::TitleBar().toImage());
+    SidePicture = new CImage(this);
+    SidePicture->setObjectName(QStringLiteral("SidePicture"));
+    SidePicture->setGeometry(0, TitlebarHeight(), StripWidth, ClientHeight - TitlebarHeight());
+    SidePicture->SetPicture(WizardPictures::Side().toImage());
+    for (CImage* picture : {TitlePicture, SidePicture}) {
+        picture->SetDrawMode(TDrawMode::Stretch);
+        picture->installEventFilter(this);
+    }
+}
+
+void TFormMain::BuildNavigation()
+{
+    Buttons_Container = Docked<FXLayout>(Main_Container, QStringLiteral("Buttons_Container"), FXAlign::Bottom, 0, 35);
+    Buttons_Container->SetMarginsFill(Sides(0, 8, 0, 0));
+
+    Navigation_Info = button(Buttons_Container, "Navigation_Info", FXAlign::Left, 40, QString(), 0xE946);
+    Navigation_Info->setToolTip(mainui("hint_about_package"));
+
+    PickLang = new FXPopupMenu(this);
+    PickLang->setObjectName(QStringLiteral("PickLang"));
+    FXButton2 = button(Buttons_Container, "FXButton2", FXAlign::Left, 70, QString(), 0xF2B7);
+    FXButton2->SetButtonKind(FXButtonKind::Dropdown);
+    FXButton2->SetDropDown(PickLang);
+    FXButton2->SetMarginsFill(Sides(6, 0, 0, 0));
+
+    // Docked from the right edge in this order: Next outermost.
+    Navigation_Next = button(Buttons_Container, "Navigation_Next", FXAlign::Right, 140, QString(), 0xE101);
+    Navigation_Next->SetTag(2);
+    Navigation_Next->SetButtonKind(FXButtonKind::Accent);
+    Navigation_Next->SetImageLayout(FXDrawLayout::Right);
+    Navigation_Next->SetDefault(true);
+    Navigation_Previous = button(Buttons_Container, "Navigation_Previous", FXAlign::Right, 140, mainui("btn_previous"), 0xE100);
+    Navigation_Previous->SetTag(1);
+    Navigation_Previous->SetMarginsFill(Sides(0, 0, 6, 0));
+}
+
+FXLayout* TFormMain::NewPage(int number, const char* name)
+{
+    auto* page = Docked<FXLayout>(Panels_Container, QLatin1String(name), FXAlign::Client);
+    page->SetTag(number);
+    page->hide();
+    FPages[number] = page;
+    return page;
+}
+
+void TFormMain::BuildInstallPickPage()
+{
+    Page_InstallPick = NewPage(PageInstallPick, "Page_InstallPick");
+    header(Page_InstallPick, {0xE97C}, "installtype_title");
+    paragraph(Page_InstallPick, "InstallType_Text", mainui("installtype_text"));
+    auto* row = Docked<FXLayout>(Page_InstallPick, QStringLiteral("InstallType_Row"), FXAlign::Top, 0, 145);
+    row->SetMarginsFill(Sides(4, 16, 0, 0));
+    const struct {
+        FXButton** field;
+        const char* name;
+        const char* key;
+    } kinds[] = {{&InstallType_AllUser, "InstallType_AllUser", "type_alluser"},
+                 {&InstallType_ThisUser, "InstallType_ThisUser", "type_currentuser"}};
+    for (const auto& kind : kinds) {
+        FXButton* toggle = button(row, kind.name, FXAlign::Left, 200, mainui(kind.key), 0xE977);
+        toggle->resize(200, 145);
+        toggle->SetButtonKind(FXButtonKind::Toggle);
+        // The page decides which one is checked.
+        toggle->SetAutomaticCheck(false);
+        toggle->SetImageLayout(FXDrawLayout::Top);
+        toggle->SetWordWrap(true);
+        toggle->SetImageScale(2);
+        toggle->SetMarginsFill(Sides(0, 0, 16, 0));
+        *kind.field = toggle;
+    }
+}
+
+void TFormMain::BuildWelcomePage()
+{
+    Page_Welcome = NewPage(PageWelcome, "Page_Welcome");
+    auto* row = Docked<FXLayout>(Page_Welcome, QStringLiteral("Welcome_Row"), FXAlign::Top, 0, 72);
+    auto* logoBox = Docked<FXLayout>(row, QStringLiteral("Installer_LogoBox"), FXAlign::Left, 72, 0);
+    Installer_Logo = new CImage(logoBox);
+    Installer_Logo->setObjectName(QStringLiteral("Installer_Logo"));
+    Installer_Logo->setGeometry(6, 12, 50, 50);
+    Installer_NewUpdate = new FXIconView(logoBox);
+    Installer_NewUpdate->setObjectName(QStringLiteral("Installer_NewUpdate"));
+    // The filled circle of the icon font: no font here draws the text mark "⬤".
+    Installer_NewUpdate->SetGlyph(0xE91F);
+    Installer_NewUpdate->SetUseAccentColor(true);
+    Installer_NewUpdate->setGeometry(44, 6, 16, 16);
+    Installer_NewUpdate->setToolTip(mainui("hint_update_version"));
+
+    Program_Title = Docked<FXTextBox>(row, QStringLiteral("Program_Title"), FXAlign::Client);
+    Program_Title->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 16));
+    Program_Title->SetWordWrap(true);
+    Program_Title->SetText(mainui("welcome_title"));
+    Program_Install_Description = paragraph(Page_Welcome, "Program_Install_Description", mainui("welcome_text"), 14);
+}
+
+void TFormMain::BuildProcessesPage()
+{
+    Page_Processes = NewPage(PageProcesses, "Page_Processes");
+    header(Page_Processes, {0xF259}, "processes_title");
+    paragraph(Page_Processes, "Processes_Text", mainui("processes_text"));
+    FXLayout* row = buttonRow(Page_Processes, FXAlign::Bottom, 0);
+    Navigation_Terminate = button(row, "Navigation_Terminate", FXAlign::Left, 180, mainui("processes_killall"), 0xEA39);
+    Process_Names = Docked<FXStringList>(Page_Processes, QStringLiteral("Process_Names"), FXAlign::Client);
+    Process_Names->SetMarginsFill(Sides(4, 12, 4, 8));
+    Process_Names->Clear();
+}
+
+void TFormMain::BuildLicensePage()
+{
+    Page_License = NewPage(PageLicense, "Page_License");
+    header(Page_License, {0xE8A6}, "license_title");
+    auto* choice = Docked<FXLayout>(Page_License, QStringLiteral("License_Choice"), FXAlign::Bottom, 0, 30);
+    choice->SetMarginsFill(Sides(4, 6, 0, 0));
+    License_Agree = Docked<FXRadioButton>(choice, QStringLiteral("License_Agree"), FXAlign::Left, 180, 30);
+    License_Agree->SetText(mainui("license_agree"));
+    License_Disagree = Docked<FXRadioButton>(choice, QStringLiteral("License_Disagree"), FXAlign::Left, 180, 30);
+    License_Disagree->SetText(mainui("license_disagree"));
+    EULA = Docked<FXMemo>(Page_License, QStringLiteral("EULA"), FXAlign::Client);
+    EULA->SetReadOnly(true);
+    EULA->SetMarginsFill(Sides(4, 2, 4, 0));
+}
+
+void TFormMain::BuildSettingsPage()
+{
+    Page_Settings = NewPage(PageSettings, "Page_Settings");
+    auto* text = paragraph(Page_Settings, "Settings_Text", mainui("settings_text"), 4);
+    text->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 12));
+    Option_Scroll = Docked<FXScrollBox>(Page_Settings, QStringLiteral("Option_Scroll"), FXAlign::Client);
+    Option_Scroll->SetMarginsFill(Sides(4, 10, 0, 0));
+
+    Option_Shortcut = optionGroup(Option_Scroll, "Option_Shortcut", "settings_createshortcut");
+    Create_Desktop = Docked<FXCheckBox>(Option_Shortcut, QStringLiteral("Create_Desktop"), FXAlign::Top, 0, 30);
+    Create_Desktop->SetText(mainui("settings_createshortcut_desktop"));
+    Create_StartMenu = Docked<FXCheckBox>(Option_Shortcut, QStringLiteral("Create_StartMenu"), FXAlign::Top, 0, 30);
+    Create_StartMenu->SetText(mainui("settings_createshortcut_startmenu"));
+
+    Option_Path = optionGroup(Option_Scroll, "Option_Path", "settings_installpath");
+    Option_SetPath = Docked<FXEdit>(Option_Path, QStringLiteral("Option_SetPath"), FXAlign::Top, 0, 32);
+    Option_SetPath->SetMarginsFill(Sides(0, 6, 0, 0));
+    Option_SetPath->SetText(QString());
+
+    Option_Options = optionGroup(Option_Scroll, "Option_Options", "settings_options");
+}
+
+void TFormMain::BuildReadyPage()
+{
+    Page_Ready = NewPage(PageReady, "Page_Ready");
+    header(Page_Ready, {0xEA3A, 0xE73E}, "ready_title");
+    paragraph(Page_Ready, "Ready_Text", mainui("ready_text"));
+}
+
+void TFormMain::BuildInstallingPage()
+{
+    Page_Installing = NewPage(PageInstalling, "Page_Installing");
+    FXLayout* glyph = icon(Page_Installing, QStringLiteral("Installing_Icon"), {0xE118}, 60);
+    glyph->SetAlign(FXAlign::Top);
+    glyph->SetMarginsFill(Sides(0, 40, 0, 0));
+    for (FXIconView* view : glyph->findChildren<FXIconView*>())
+        view->SetIconSize(60);
+
+    FXTextBox2 = Docked<FXTextBox>(Page_Installing, QStringLiteral("FXTextBox2"), FXAlign::Top);
+    FXTextBox2->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 14));
+    FXTextBox2->SetLayoutHorizontal(TLayout::Center);
+    FXTextBox2->SetMarginsFill(Sides(0, 12, 0, 0));
+    FXTextBox2->SetText(mainui("installing_title"));
+
+    // Five 100-pixel stage labels with 1-pixel dividers: 504 pixels, the
+    // page's width inside its padding, with the bar under them.
+    auto* stages = Docked<FXLayout>(Page_Installing, QStringLiteral("Install_Stages"), FXAlign::Top, 0, 28);
+    stages->SetMarginsFill(Sides(0, 18, 0, 0));
+    FXColorSets divider;
+    divider.Enabled = true;
+    divider.LightBackGround = 0xC8C8C8;
+    divider.DarkBackGround = 0x505050;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0) {
+            auto* line = Docked<FXLayout>(stages, QStringLiteral("Install_Divider%1").arg(i), FXAlign::Left, 1, 0);
+            line->SetCustomColors(divider);
+            line->SetKeepSolid(true);
+        }
+        auto* label = Docked<FXTextBox>(stages, QStringLiteral("Install_Stage%1").arg(i + 1), FXAlign::Left, 100, 28);
+        label->SetAutoSize(false);
+        label->SetLayoutHorizontal(TLayout::Center);
+        label->SetElipsis(true);
+        label->SetText(QStringLiteral("[[mainui@installing_s%1]]").arg(i + 1));
+        Install_Stage[i] = label;
+    }
+    Install_Progress = Docked<FXProgress>(Page_Installing, QStringLiteral("Install_Progress"), FXAlign::Top, 0, 20);
+    Install_Progress->SetMarginsFill(Sides(0, 4, 0, 0));
+}
+
+void TFormMain::BuildSuccessPage()
+{
+    Page_Success = NewPage(PageSuccess, "Page_Success");
+    header(Page_Success, {0xEA3A, 0xE73E}, "success_title");
+    paragraph(Page_Success, "Success_Text", mainui("success_text"));
+    FXLayout* row = buttonRow(Page_Success, FXAlign::Top, 16);
+    Navigation_Run = button(row, "Navigation_Run", FXAlign::Left, 200, mainui("success_openapp"), 0xE102);
+    row->SetMarginsFill(Sides(4, 16, 0, 0));
+}
+
+void TFormMain::BuildErrorPage()
+{
+    Page_Error = NewPage(PageError, "Page_Error");
+    header(Page_Error, {0xEA39}, "error_title");
+    paragraph(Page_Error, "Error_Text", mainui("error_text"));
+    ctrl_text_error = Docked<FXTextBox>(Page_Error, QStringLiteral("ctrl_text_error"), FXAlign::Top);
+    ctrl_text_error->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 11));
+    ctrl_text_error->SetUseAccentAsForeground(true);
+    ctrl_text_error->SetElipsis(true);
+    ctrl_text_error->SetMarginsFill(Sides(4, 12, 4, 0));
+    ctrl_text_error->SetText(QString());
+    FXLayout* row = buttonRow(Page_Error, FXAlign::Top, 16);
+    row->SetMarginsFill(Sides(4, 16, 0, 0));
+    FXButton1 = button(row, "FXButton1", FXAlign::Left, 220, mainui("success_deletetemp"), 0xE107);
+}
+
+} // namespace Setup
