@@ -3,7 +3,6 @@
 // markup; FormCreate translates them all at once.
 
 #include "setup/UIFormMain.h"
-#include "setup/UIFormParts.h"
 
 #include "components/Tav.Visual.Image.h"
 #include "fluent_kit/QFX.Button.h"
@@ -19,6 +18,7 @@
 #include "fluent_kit/QFX.StringList.h"
 #include "fluent_kit/QFX.TextBox.h"
 #include "resources/wizard/WizardPictures.h"
+#include "setup/UIFormParts.h"
 
 #include <initializer_list>
 
@@ -30,8 +30,6 @@ QString mainui(const char* key)
 {
     return QStringLiteral("[[mainui@%1]]").arg(QLatin1String(key));
 }
-
-
 
 // A word-wrapped paragraph under what is docked above it.
 FXTextBox* paragraph(QWidget* parent, const char* name, const QString& text, int topMargin = 6)
@@ -77,7 +75,7 @@ FXLayout* header(FXLayout* page, std::initializer_list<char32_t> glyphs, const c
 FXLayout* buttonRow(FXLayout* page, FXAlign align, int topMargin)
 {
     auto* row = Docked<FXLayout>(page, page->objectName() + QLatin1String("_Buttons"), align, 0, 35);
-    row->SetMarginsFill(Sides(0, topMargin, 0, 0));
+    row->SetMarginsFill(Sides(4, topMargin, 0, 0));
     return row;
 }
 
@@ -176,7 +174,6 @@ void TFormMain::BuildNavigation()
     Navigation_Next->SetTag(2);
     Navigation_Next->SetButtonKind(FXButtonKind::Accent);
     Navigation_Next->SetImageLayout(FXDrawLayout::Right);
-    Navigation_Next->SetDefault(true);
     Navigation_Previous = button(Buttons_Container, "Navigation_Previous", FXAlign::Right, 140, mainui("btn_previous"), 0xE100);
     Navigation_Previous->SetTag(1);
     Navigation_Previous->SetMarginsFill(Sides(0, 0, 6, 0));
@@ -344,7 +341,6 @@ void TFormMain::BuildSuccessPage()
     paragraph(Page_Success, "Success_Text", mainui("success_text"));
     FXLayout* row = buttonRow(Page_Success, FXAlign::Top, 16);
     Navigation_Run = button(row, "Navigation_Run", FXAlign::Left, 200, mainui("success_openapp"), 0xE102);
-    row->SetMarginsFill(Sides(4, 16, 0, 0));
 }
 
 void TFormMain::BuildErrorPage()
@@ -359,7 +355,6 @@ void TFormMain::BuildErrorPage()
     ctrl_text_error->SetMarginsFill(Sides(4, 12, 4, 0));
     ctrl_text_error->SetText(QString());
     FXLayout* row = buttonRow(Page_Error, FXAlign::Top, 16);
-    row->SetMarginsFill(Sides(4, 16, 0, 0));
     FXButton1 = button(row, "FXButton1", FXAlign::Left, 220, mainui("success_deletetemp"), 0xE107);
 }
 

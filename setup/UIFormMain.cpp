@@ -175,17 +175,15 @@ FXLayout* TFormMain::Page(int n) const
 
 void TFormMain::FormCreate()
 {
-    // 1.
     connect(this, &FXForm::ThemeChange, this, &TFormMain::ThemeChange);
     ThemeManager()->SetExceptionDisplayHalt(false);
 
-    // 2. and 3.
     TranslateForm(this, TTranslateOption::Recursive);
     setWindowTitle(FormatText(windowTitle(), AppName) + CaptionSuffix);
     Program_Title->SetText(FormatText(Program_Title->Text(), AppName));
     Program_Install_Description->SetText(FormatText(Program_Install_Description->Text(), AppName));
 
-    // 4.
+    // Only the choices this package offers.
     Option_Shortcut->setVisible(AppInfo.AllowCreateShortcut);
     Create_StartMenu->setVisible(!AppInfo.HasAppModelID());
     Option_Path->setVisible(AppInfo.AllowCustomPath);
@@ -197,13 +195,12 @@ void TFormMain::FormCreate()
     for (FXLayout* group : {Option_Shortcut, Option_Path, Option_Options})
         FitOptionGroup(group);
 
-    // 5.
     Navigation_Run->show();
     if (const std::optional<QByteArray> logo = PackageResources().readAll(LogoResource))
         Installer_Logo->LoadFromData(*logo);
     Installer_NewUpdate->setVisible(PreviousInstall.Exists);
 
-    // 6.
+    // A licence that cannot be read leaves its box empty, and the install fails on it.
     if (AppInfo.HasEULA) {
         const QString licence = licenceText();
         if (licence.isEmpty())
@@ -211,7 +208,7 @@ void TFormMain::FormCreate()
         EULA->SetText(licence);
     }
 
-    // 7. and 8.
+    // A package that allows both kinds asks for one first.
     if (StartPage == PageWelcome && AppInfo.InstallSupport == TInstallSupport::Both
         && AppInfo.InstallPick == TInstallPick::Unset)
         StartPage = PageInstallPick;
@@ -433,7 +430,6 @@ bool TFormMain::ApplySettings()
 
 void TFormMain::SetPage(int n)
 {
-    // 1. to 4.
     if (n == PageNone)
         return;
     if (n == PageInstalling) {
@@ -445,7 +441,6 @@ void TFormMain::SetPage(int n)
     if (CurrentPage == PageSettings && !ApplySettings())
         return;
 
-    // 5. and 6.
     setUpdatesEnabled(false);
     FXLayout* outgoing = Page(CurrentPage);
     FXLayout* incoming = Page(n);
@@ -455,7 +450,6 @@ void TFormMain::SetPage(int n)
     }
     CurrentPage = n;
 
-    // 7. to 9.
     FXButton2->setVisible(n == PageInstallPick || n == PageWelcome);
     Navigation_Previous->setVisible(n >= PageProcesses && n <= PageReady);
     Navigation_Next->setVisible(n != PageInstalling);
@@ -468,7 +462,6 @@ void TFormMain::SetPage(int n)
     if (n == PageError)
         ctrl_text_error->SetText(InstallError);
 
-    // 10. and 11.
     if (incoming)
         SlideIn(incoming, outgoing);
     setUpdatesEnabled(true);

@@ -1,5 +1,4 @@
 #include "setup/UIFormPackage.h"
-#include "setup/UIFormParts.h"
 
 #include "fluent_kit/QFX.Button.h"
 #include "fluent_kit/QFX.Dialogs.h"
@@ -10,6 +9,7 @@
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "setup/InstallerConfig.h"
 #include "setup/SetupMain.h"
+#include "setup/UIFormParts.h"
 #include "util/Tav.CommandLine.h"
 
 #include <QClipboard>
@@ -20,8 +20,6 @@
 namespace Setup {
 
 namespace {
-
-
 
 QString pack(const char* key)
 {
