@@ -461,10 +461,10 @@ private:
 
     QList<QWidget*> FPages;       // TPage order; nullptr for the black pages
     QList<QWidget*> FInnerPages;  // in PagerContain
+    QString FNotificationText;    // the notification on the bar, uncut
     double FScale = 1.0;
     int FLineTop = 0;
     bool FClosing = false;
     bool FVisualEffects = true;
     bool FVideoStopRequested = false;
-    QString FNotificationText;
 };

@@ -3,6 +3,7 @@
 // the notification bar and the log, and the save file. The periodic timers
 // are stopped and ticked by hand, so every test controls the game's time.
 #include "support/HermeticEnvironment.h"
+#include "GameTestWait.h"
 
 #include "components/Tav.Animation.h"
 #include "components/Tav.Visual.Button.h"
@@ -753,21 +754,21 @@ TEST_F(CampaignTest, QueuedNotificationFollowsAsAShortOne)
     EXPECT_TRUE(window->NotificationProcessor->isActive());
     EXPECT_EQ(Logs(), QStringList{QStringLiteral("[12:42 ~] Notificare de tip 0 a fost trimisa")});
 
-    QTRY_VERIFY(window->NotifDelay->isActive());  // slid in, staying
+    ASSERT_TRUE(WaitFor([&] { return window->NotifDelay->isActive(); }));  // slid in, staying
     EXPECT_TRUE(window->Panel20->isVisible());
     EXPECT_EQ(window->Panel20->y(), 0);
     EXPECT_EQ(window->Label81->text(), QStringLiteral("first"));
     window->NotifDelay->setInterval(20);  // the stay, time scaled
 
-    QTRY_COMPARE(window->Label81->text(), QStringLiteral("second"));
+    ASSERT_TRUE(WaitFor([&] { return window->Label81->text() == QStringLiteral("second"); }));
     EXPECT_EQ(window->NotifDelay->interval(), 500);
     EXPECT_TRUE(window->NotificationQueue.isEmpty());
     EXPECT_FALSE(window->NotificationProcessor->isActive());
     EXPECT_EQ(Logs(), (QStringList{QStringLiteral("[12:42 ~] Notificare de tip -1 a fost trimisa"),
                                    QStringLiteral("[12:42 ~] Notificare de tip 0 a fost trimisa")}));
-    QTRY_VERIFY(window->NotifDelay->isActive());
+    ASSERT_TRUE(WaitFor([&] { return window->NotifDelay->isActive(); }));
     window->NotifDelay->setInterval(20);
-    QTRY_VERIFY(window->Panel20->isHidden());
+    ASSERT_TRUE(WaitFor([&] { return window->Panel20->isHidden(); }));
     EXPECT_EQ(window->Panel20->y(), -100);
 }
 
@@ -775,7 +776,7 @@ TEST_F(CampaignTest, NotificationWaitsWhileTheBarSlidesOut)
 {
     window->NotificationAnim->SetDuration(0.05f);
     window->PushNotification(QStringLiteral("first"), true);
-    QTRY_VERIFY(window->NotifDelay->isActive());
+    ASSERT_TRUE(WaitFor([&] { return window->NotifDelay->isActive(); }));
     window->NotificationAnim->SetDuration(30);  // a slow slide out
     window->NotifDelayTimer();
     EXPECT_TRUE(window->NotificationAnim->Inverse());
@@ -798,11 +799,11 @@ TEST_F(CampaignTest, CloseDuringTheSlideInTurnsRoundAtOnce)
 {
     window->NotificationAnim->SetDuration(30);  // a slow slide in
     window->PushNotification(QStringLiteral("hello"), false);
-    QTRY_VERIFY(window->Panel20->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return window->Panel20->isVisible(); }));
     window->NotificationAnim->SetDuration(0.05f);
     window->Btn_NotificationClose->Click();
     EXPECT_TRUE(window->NotificationAnim->Inverse());
-    QTRY_VERIFY(window->Panel20->isHidden());
+    ASSERT_TRUE(WaitFor([&] { return window->Panel20->isHidden(); }));
     EXPECT_FALSE(window->NotifDelay->isActive());
 }
 
@@ -928,10 +929,10 @@ TEST_F(SaveFileTest, SavingAfterADayThenLoadingIt)
     EXPECT_FALSE(window->Btn_SaveGame->isEnabled());  // once per visit
     EXPECT_EQ(ReadSave(), QByteArray("1"));
     EXPECT_TRUE(window->SaveAnimation->Running());
-    QTRY_VERIFY(window->Panel11->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return window->Panel11->isVisible(); }));
     // In, "Salvat!" with its sound, out, and the overlay goes.
-    QTRY_VERIFY(sounds.contains(QStringLiteral("saved")));
-    QTRY_VERIFY(window->Panel11->isHidden());
+    ASSERT_TRUE(WaitFor([&] { return sounds.contains(QStringLiteral("saved")); }));
+    ASSERT_TRUE(WaitFor([&] { return window->Panel11->isHidden(); }));
     EXPECT_TRUE(window->Action_Saved->isHidden());
 
     Open(TPage::MenuScreen);
