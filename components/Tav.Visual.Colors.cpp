@@ -1,11 +1,10 @@
 #include "components/Tav.Visual.Colors.h"
 
-#include "platform/Registry.h"
+#include "platform/Theme.h"
 
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -23,16 +22,14 @@ AccentCache& Cache()
     return cache;
 }
 
+// The desktop's accent (registry store, then the settings portal), as the
+// control kit sees it.
 QColor ReadSystemAccent()
 {
-    using namespace Platform;
-    const Registry hive(RegistryHive::CurrentUser);
-    const RegistryKey key = hive.openKey("Software\\Microsoft\\Windows\\DWM\\");
-    const std::optional<quint32> value = key.readNumber("AccentColor");
-    if (!value)
-        return DefaultAccent;
-    // Stored as 0xAABBGGRR.
-    return QColor(int(*value & 0xFF), int((*value >> 8) & 0xFF), int((*value >> 16) & 0xFF));
+    Platform::SystemTheme& theme = Platform::SystemTheme::instance();
+    theme.refresh();
+    const quint32 value = theme.accentColor(); // 0x00BBGGRR
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
 int Clamp(int channel)

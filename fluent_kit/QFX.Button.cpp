@@ -47,24 +47,6 @@ int verticalFlag(TLayout layout)
 
 } // namespace
 
-int FXNearest(double value)
-{
-    return int(std::nearbyint(value));
-}
-
-FXIconSelect FXIconSelect::Glyph(char32_t codePoint)
-{
-    return Glyph(QString::fromUcs4(&codePoint, 1));
-}
-
-void FXIconSelect::Draw(QPainter& painter, const QRectF& rect, const QColor& color) const
-{
-    if (Kind == Type::SegoeIcon)
-        FXDrawIcon(painter, rect, SelectSegoe, color, int(rect.height()));
-    else if (Kind == Type::Image && !Picture.isNull())
-        painter.drawPixmap(rect, Picture, QRectF(Picture.rect()));
-}
-
 FXButton::FXButton(QWidget* parent)
     : FXCustomControl(parent)
 {

@@ -8,7 +8,6 @@
 #include "components/QFX.Animation.h"
 #include "fluent_kit/QFX.Controls.h"
 
-#include <QPixmap>
 #include <QPointer>
 
 #include <cstdint>
@@ -19,23 +18,6 @@ class QTimer;
 enum class FXButtonKind : std::uint8_t { Normal, Accent, Toggle, FlatToggle, Dropdown, Link, Flat };
 enum class FXDetailType : std::uint8_t { None, Underline, Outline };
 
-// What a control shows as its icon.
-struct FXIconSelect {
-    enum class Type : std::uint8_t { None, Image, SegoeIcon };
-    Type Kind = Type::None;
-    QString SelectSegoe; // one or more glyphs of the icon font
-    QPixmap Picture;
-
-    bool Enabled() const { return Kind != Type::None; }
-    static FXIconSelect Glyph(const QString& glyphs) { return {Type::SegoeIcon, glyphs, {}}; }
-    static FXIconSelect Glyph(char32_t codePoint);
-    static FXIconSelect Image(const QPixmap& picture) { return {Type::Image, {}, picture}; }
-    // Draws the icon into rect: a glyph at its height, a picture stretched.
-    void Draw(QPainter& painter, const QRectF& rect, const QColor& color) const;
-};
-
-// Rounds to the nearest integer, halves to even.
-int FXNearest(double value);
 
 class FXButton : public FXCustomControl {
     Q_OBJECT

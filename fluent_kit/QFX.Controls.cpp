@@ -19,6 +19,24 @@ void requestRealign(QWidget* container)
 
 } // namespace
 
+int FXNearest(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+FXIconSelect FXIconSelect::Glyph(char32_t codePoint)
+{
+    return Glyph(QString::fromUcs4(&codePoint, 1));
+}
+
+void FXIconSelect::Draw(QPainter& painter, const QRectF& rect, const QColor& color) const
+{
+    if (Kind == Type::SegoeIcon)
+        FXDrawIcon(painter, rect, SelectSegoe, color, int(rect.height()));
+    else if (Kind == Type::Image && !Picture.isNull())
+        painter.drawPixmap(rect, Picture, QRectF(Picture.rect()));
+}
+
 FXCustomControl::FXCustomControl(QWidget* parent)
     : QWidget(parent)
 {

@@ -6,10 +6,14 @@
 #include "fluent_kit/QFX.ThemeManager.h"
 
 #include <QMargins>
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
 #include <cstdint>
+
+class QAbstractScrollArea;
+class QPainter;
 
 // Icon position next to a caption.
 enum class FXDrawLayout : std::uint8_t { Left, Top, Right, Bottom };
@@ -41,6 +45,24 @@ public:
     virtual ~IFXContainer() = default;
     virtual FXColor ContainerColor() const = 0;
 };
+
+// What a control shows as its icon.
+struct FXIconSelect {
+    enum class Type : std::uint8_t { None, Image, SegoeIcon };
+    Type Kind = Type::None;
+    QString SelectSegoe; // one or more glyphs of the icon font
+    QPixmap Picture;
+
+    bool Enabled() const { return Kind != Type::None; }
+    static FXIconSelect Glyph(const QString& glyphs) { return {Type::SegoeIcon, glyphs, {}}; }
+    static FXIconSelect Glyph(char32_t codePoint);
+    static FXIconSelect Image(const QPixmap& picture) { return {Type::Image, {}, picture}; }
+    // Draws the icon into rect: a glyph at its height, a picture stretched.
+    void Draw(QPainter& painter, const QRectF& rect, const QColor& color) const;
+};
+
+// Rounds to the nearest integer, halves to even.
+int FXNearest(double value);
 
 class FXCustomControl : public QWidget, public IFXComponent {
     Q_OBJECT
@@ -107,7 +129,6 @@ FXCompleteColorSet FXResolveColors(const FXColorSets& custom);
 FXColor FXParentBackground(const QWidget* control, FXColor fallback);
 
 // Draws text of the icon font centred in rect.
-class QPainter;
 void FXDrawIcon(QPainter& painter, const QRectF& rect, const QString& glyphs, const QColor& color, int pixelSize = 0);
 
 // The rounded field of the edit box and the text area: fill in a thin grey outline.
@@ -115,5 +136,4 @@ void FXPaintField(QPainter& painter, const QRect& field, FXColor fill);
 
 // Gives the scroll bars of a scrolling area the kit's thin look in the
 // current theme's colours.
-class QAbstractScrollArea;
 void FXStyleScrollBars(QAbstractScrollArea* area);

@@ -3,7 +3,6 @@
 // colours (the icon follows the accent per interaction state), the optional
 // picture, the read-only flag and the hand pointer over the icon.
 
-#include "fluent_kit/QFX.Button.h"
 #include "fluent_kit/QFX.Controls.h"
 
 class FXSelectControl : public FXCustomControl {

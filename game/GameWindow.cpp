@@ -10,7 +10,6 @@
 #include "game/TerminalLayout.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
@@ -385,38 +384,4 @@ void TWindow::CentreDialogs()
     Box_Dialog->move(width() / 2 - Box_Dialog->width() / 2, height() / 2 - Box_Dialog->height() / 2);
     Newgame_Diag->move(Page_MenuScreen->width() / 2 - Newgame_Diag->width() / 2,
                        Page_MenuScreen->height() / 2 - Newgame_Diag->height() / 2);
-}
-
-// --- cameras ----------------------------------------------------------------------
-
-void TWindow::StopCameras()
-{
-    CameraVideoPath.clear();
-    VideoPlaybackStop();
-}
-
-void TWindow::VideoPlaybackStop()
-{
-    FVideoStopRequested = true;
-    MiniLine(true);
-}
-
-void TWindow::VideoPlaybackStart()
-{
-    // Nothing to play until a camera is selected; the decoding loop plugs in here.
-    if (CameraVideoPath.isEmpty() || !QFile::exists(CameraVideoPath))
-        return;
-}
-
-void TWindow::LoadCamera(int cam)
-{
-    Cam_Loading->show();
-    VideoPlaybackStop();
-    Cam_Number->setText(QString::number(cam));
-}
-
-void TWindow::CamLoaderTimer()
-{
-    CamLoader->stop();
-    LoadCamera(CamLoaderTag);
 }

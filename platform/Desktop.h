@@ -9,6 +9,11 @@ namespace Platform {
 // (fc-cache on that folder). False when fc-cache is missing or failed.
 bool RefreshFontCache(const QString& folder);
 
+// Whether fontconfig knows a font of that family: installed for the user or
+// the machine (fonts a program loaded for itself only do not count). False
+// when fc-list is missing.
+bool FontFamilyInstalled(const QString& family);
+
 // Marks a desktop entry as trusted, so that desktops which ask before running
 // a launcher from the desktop folder run it directly
 // (gio set <file> metadata::trusted true). False when gio is missing or the

@@ -33,6 +33,19 @@ bool RefreshFontCache(const QString& folder)
     return runTool(QStringLiteral("fc-cache"), {folder});
 }
 
+bool FontFamilyInstalled(const QString& family)
+{
+    // "-q": no listing, exit status 1 when nothing matches. In a fontconfig
+    // pattern "\", "-", ":" and "," have meanings of their own.
+    QString escaped;
+    for (const QChar c : family) {
+        if (c == u'\\' || c == u'-' || c == u':' || c == u',')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return runTool(QStringLiteral("fc-list"), {QStringLiteral("-q"), QStringLiteral(":family=") + escaped});
+}
+
 bool MarkDesktopEntryTrusted(const QString& path)
 {
     return runTool(QStringLiteral("gio"), {QStringLiteral("set"), path, QStringLiteral("metadata::trusted"), QStringLiteral("true")});

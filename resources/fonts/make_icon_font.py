@@ -339,6 +339,34 @@ def g_pointer():
     return filled(polygon([(300, 180), (780, 500), (300, 820)]))
 
 
+# Symbols the game's terminal buttons draw as plain text; the desktop's fonts
+# lack them, so the game finds them here through font fallback.
+
+def g_cross_mark():
+    return cross(290, width=150)
+
+
+def g_check_box_white():
+    return subtract(g_box_filled(), check_mark(0.9, width=110))
+
+
+def g_repeat():
+    top = stroked(polygon([(200, 620), (200, 310), (740, 310)], closed=False))
+    top_head = filled(polygon([(660, 190), (840, 310), (660, 430)]))
+    bottom = stroked(polygon([(800, 380), (800, 690), (260, 690)], closed=False))
+    bottom_head = filled(polygon([(340, 570), (160, 690), (340, 810)]))
+    return union(top, top_head, bottom, bottom_head)
+
+
+def g_magnifier(lens_left):
+    cx = 420 if lens_left else 580
+    handle_end = 840 if lens_left else 160
+    lens = ring(cx, 400, 250, width=90)
+    start = cx + (175 if lens_left else -175)
+    handle = stroked(polygon([(start, 575), (handle_end, 840)], closed=False), width=120)
+    return union(lens, handle)
+
+
 def g_cancel():
     return cross(330)
 
@@ -380,13 +408,20 @@ GLYPHS = [
     (0xECE4, "Blocked", g_blocked),
     (0xF0E3, "Package", g_package),
     (0xF259, "Processes", g_processes),
+    (0x274C, "uni274C", g_cross_mark),
+    (0x2705, "uni2705", g_check_box_white),
+    (0x2754, "uni2754", lambda: question_mark(1.1)),
+    (0x1F6AB, "u1F6AB", g_blocked),
+    (0x1F501, "u1F501", g_repeat),
+    (0x1F50D, "u1F50D", lambda: g_magnifier(False)),
+    (0x1F50E, "u1F50E", lambda: g_magnifier(True)),
 ]
 
 
 def build(path):
     font = fontforge.font()
     font.is_quadratic = False
-    font.encoding = "UnicodeBmp"
+    font.encoding = "UnicodeFull"
     font.em = EM
     font.ascent = ASCENT
     font.descent = DESCENT

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using Platform::Registry;
 using Platform::RegistryHive;
 using Platform::RegistryValue;
@@ -225,6 +228,25 @@ TEST(RunningProcesses, ListsTheRunningNamesAndKeepsTheLastFound)
     LastFoundProcess.KillProcess();
     EXPECT_TRUE(running.waitForFinished(5000));
     EXPECT_TRUE(RunningProcesses({"TavFakeGame"}).isEmpty());
+}
+
+TEST(RunningProcesses, AGameThatEndedIsNotRunningThoughNotYetCollected)
+{
+    const QString game = TestSupport::HermeticRoot() + "/games/TavZombieGame";
+    QDir().mkpath(QFileInfo(game).path());
+    QFile::copy("/bin/true", game);
+    const QByteArray path = QFile::encodeName(game);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(path.constData(), path.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    // Ended, but not collected: a zombie until waitpid below.
+    siginfo_t info {};
+    ASSERT_EQ(::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_TRUE(RunningProcesses({"TavZombieGame"}).isEmpty());
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST(RestartSelf, PassesTheExtraSwitchesForceAndTheOriginalArguments)

@@ -1,0 +1,372 @@
+#include "setup/SetupMain.h"
+
+#include "fluent_kit/QFX.Application.h"
+#include "fluent_kit/QFX.ThemeManager.h"
+#include "localization/Tav.Languages.AppLocalizations.Global.h"
+#include "platform/Folders.h"
+#include "platform/Processes.h"
+#include "setup/InstallEngine.h"
+#include "setup/InstallerConfig.h"
+#include "setup/SetupWizard.h"
+#include "util/Tav.CommandLine.h"
+#include "util/Tav.Console.h"
+#include "util/Tav.Files.h"
+#include "util/Tav.Instances.h"
+#include "util/Tav.Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QUuid>
+
+#include <cstdio>
+#include <memory>
+
+namespace Setup {
+
+TPreviousInstall PreviousInstall;
+bool AutoDelete = false;
+bool Force = false;
+bool IsAdmin = false;
+QString CaptionSuffix;
+int StartPage = 2;
+int CurrentPage = 0;
+QString WorkFolder;
+
+namespace {
+
+// Held from the main sequence to the end of the process.
+TInstanceGuard* gInstanceGuard = nullptr;
+
+bool consoleCalled()
+{
+    // The parent is asked once: should it end during a long install, the
+    // console it gave us stays the one we write to.
+    static const bool called = sysconsole::ConsoleCalled();
+    return called;
+}
+
+} // namespace
+
+// ---- The command line ----
+
+TRunMode CommandLineMode()
+{
+    if (HasSwitch(QStringLiteral("silent")))
+        return TRunMode::Silent;
+    if (HasSwitch(QStringLiteral("start")))
+        return TRunMode::Start;
+    return TRunMode::Normal;
+}
+
+QString HelpText()
+{
+    const QStringList lines{
+        QStringLiteral("Avalabile Parameters:"),
+        QString(),
+        QStringLiteral("------------------------"),
+        QStringLiteral("--help -- Shows this information"),
+        QStringLiteral("--language <id> -- Select language"),
+        QStringLiteral("--silent -- Installs the program in the background with no GUI"),
+        QStringLiteral("--start -- Starts the GUI install immediately"),
+        QStringLiteral("--force -- Permit multiple instances of the installer and bypass dialog confirmations"),
+        QStringLiteral("--auto-delete -- Auto-delete installer when closed"),
+        QString(),
+        QStringLiteral("--auto-execute -- Close installer and execute the app after installation"),
+        QStringLiteral("--auto-close -- Close the installer after installation"),
+        QString(),
+        QStringLiteral("--user -- Install application for this user"),
+        QStringLiteral("--alluser -- Install application for all users"),
+        QStringLiteral("--installpath <PATH> -- Set the install path"),
+        QStringLiteral("--option-<ID> <BOOLEAN> --  Set one of the 3 options to a specified boolean value"),
+        QString(),
+        QStringLiteral("--bypass-registry -- Force bypass registry"),
+        QStringLiteral("--bypass-uninstaller -- Force bypass uninstaller"),
+    };
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1Char('\r');
+    return text;
+}
+
+void Log(const QString& text)
+{
+    if (consoleCalled())
+        sysconsole::QuickOutput(text);
+}
+
+bool ConsoleOnlyRun()
+{
+    return HasSwitch(QStringLiteral("silent")) || (HasSwitch(QStringLiteral("help")) && consoleCalled());
+}
+
+// ---- Module start and end ----
+
+void ModuleStart()
+{
+    ChooseStartupLanguage();
+    OptionsTable.clear();
+    WorkFolder = ExpandPath(QStringLiteral("%TEMP%/")) + QLatin1String("tarvelsoft/installer/")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower() + QLatin1Char('/');
+    QDir().mkpath(WorkFolder);
+}
+
+void ModuleEnd()
+{
+    OptionsTable.clear();
+    if (!WorkFolder.isEmpty() && QFileInfo(WorkFolder).isDir()) {
+        try {
+            DeleteFolder(ExcludeTrailingSlash(WorkFolder));
+        } catch (const EFolderError&) {
+            // Left behind in the private temporary folder; nothing else to do on the way out.
+        }
+    }
+    delete std::exchange(gInstanceGuard, nullptr);
+}
+
+// ---- Main sequence ----
+
+void MainSequence()
+{
+    LoadDialogButtonCaptions();
+    IsAdmin = Platform::IsAdministrator();
+    Force = HasSwitch(QStringLiteral("force"));
+
+    gInstanceGuard = new TInstanceGuard();
+    gInstanceGuard->Create();
+    if (gInstanceGuard->AlreadyExists() && !Force)
+        FatalExit(QStringLiteral("Another instance of the installer is already running"), 5);
+
+    SetDefaults(AppInfo);
+    ApplyPreviousInstall();
+    ProcessCommandLine();
+    // The wizard's glyphs: the installed icon font, else the one this program carries.
+    LoadIconFontResource();
+    ShowWizard();
+}
+
+void ApplyPreviousInstall()
+{
+    PreviousInstall = GetPreviousInstall(AppName, AppInfo.InstallSupport);
+    if (!PreviousInstall.Exists)
+        return;
+
+    // A record without a location says nothing about the folder; the
+    // defaults stay rather than an empty path becoming the filesystem root.
+    if (!PreviousInstall.InstallPath.isEmpty()) {
+        const QString location = IncludeTrailingSlash(PreviousInstall.InstallPath);
+        AppInfo.InstallPath = location;
+        AppInfo.InstallPathAll = location;
+        AppInfo.InstallPathUser = location;
+        if (QFileInfo(location).isDir())
+            AppInfo.AllowCustomPath = false;
+    }
+
+    if (PreviousInstall.Version.NewerThan(AppVersion) && !Force) {
+        const int answer = ShowMessageDialog(QStringLiteral("Installed version is newer"),
+            QStringLiteral("The version of this application you are installing is older than the present version on "
+                           "this computer. Continue anyways?"),
+            TDialogButtons::YesNo);
+        if (answer != TModalResult::Yes)
+            EndProcess(4);
+    }
+
+    CaptionSuffix = QStringLiteral(" - Update to new version");
+    AppInfo.InstallSupport = PreviousInstall.Kind;
+    if (AppInfo.InstallSupport == TInstallSupport::AllUser && !IsAdmin)
+        RestartSelf(QStringLiteral("--alluser"), true);
+    AppInfo.InstallPick = AppInfo.InstallSupport == TInstallSupport::AllUser ? TInstallPick::AllUser : TInstallPick::User;
+    AppInfo.CreateDesktop = false;
+}
+
+namespace {
+
+[[noreturn]] void showHelp()
+{
+    if (consoleCalled()) {
+        for (const QString& line : HelpText().split(QLatin1Char('\r')))
+            sysconsole::QuickOutput(line);
+        sysconsole::Disconnect();
+    } else {
+        ShowMessageDialog(QStringLiteral("Help"), HelpText(), TDialogButtons::OK);
+    }
+    EndProcess(0);
+}
+
+void applyInstallKindSwitches()
+{
+    TInstallPick pick = TInstallPick::Unset;
+    if (HasSwitch(QStringLiteral("user")))
+        pick = TInstallPick::User;
+    if (HasSwitch(QStringLiteral("alluser")))
+        pick = TInstallPick::AllUser;
+    if (pick == TInstallPick::Unset)
+        return;
+    if (AppInfo.InstallSupport != TInstallSupport::Both)
+        Log(QStringLiteral("(!) Installation does not allow changing install type."));
+    else
+        AppInfo.InstallPick = pick;
+}
+
+void applyInstallPathSwitch()
+{
+    if (!HasSwitch(QStringLiteral("installpath")))
+        return;
+    const QString value = ExpandPath(SwitchValue(QStringLiteral("installpath")));
+    // The folder goes into the uninstall record, so a relative one is made
+    // absolute now; an empty one names no folder at all.
+    const QString folder = value.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+    AppInfo.InstallPath = IncludeTrailingSlash(folder);
+    if (folder.isEmpty() || !QFileInfo(QFileInfo(folder).path()).isDir())
+        FatalExit(QStringLiteral("The provided instalation path is invalid!"), 11);
+}
+
+void applyOptionSwitches()
+{
+    bool* const options[] = {&AppInfo.Option1, &AppInfo.Option2, &AppInfo.Option3};
+    for (int n = 1; n <= 3; ++n) {
+        const QString name = QStringLiteral("option-%1").arg(n);
+        if (!HasSwitch(name))
+            continue;
+        *options[n - 1] = StrToBoolValue(SwitchValue(name));
+        Log(QStringLiteral("(!) Set option %1 to %2").arg(n).arg(BoolToStrValue(*options[n - 1])));
+    }
+}
+
+void pickInstallKindForUnattendedRun()
+{
+    if (AppInfo.InstallPick != TInstallPick::Unset)
+        return;
+    switch (AppInfo.InstallSupport) {
+    case TInstallSupport::AllUser:
+        AppInfo.InstallPick = TInstallPick::AllUser;
+        break;
+    case TInstallSupport::ThisUser:
+        AppInfo.InstallPick = TInstallPick::User;
+        break;
+    case TInstallSupport::Both:
+        AppInfo.InstallPick = IsAdmin ? TInstallPick::AllUser : TInstallPick::User;
+        break;
+    }
+}
+
+} // namespace
+
+void ProcessCommandLine()
+{
+    if (HasSwitch(QStringLiteral("help")))
+        showHelp();
+    Log(QString());
+
+    AutoDelete = HasSwitch(QStringLiteral("auto-delete")) || HasSwitch(QStringLiteral("ad"));
+    if (HasSwitch(QStringLiteral("auto-close")) || HasSwitch(QStringLiteral("closeafterfinish")))
+        FinishAction = FinishClose;
+    if (HasSwitch(QStringLiteral("auto-execute")) || HasSwitch(QStringLiteral("startafterfinish")))
+        FinishAction = FinishRunAndClose;
+
+    const TRunMode mode = CommandLineMode();
+    if (!PreviousInstall.Exists) {
+        applyInstallKindSwitches();
+        applyInstallPathSwitch();
+    }
+    applyOptionSwitches();
+
+    if (mode != TRunMode::Normal)
+        pickInstallKindForUnattendedRun();
+    if (AppInfo.InstallPick == TInstallPick::AllUser && !IsAdmin)
+        RestartSelf(QStringLiteral("--alluser"), true);
+    if (AppInfo.InstallPath.isEmpty())
+        AppInfo.FetchInstallPath();
+
+    switch (mode) {
+    case TRunMode::Normal:
+        break;
+    case TRunMode::Start:
+        Log(QStringLiteral("(!) Installation type: normal"));
+        StartPage = 7;
+        break;
+    case TRunMode::Silent:
+        RunSilentInstall();
+    }
+}
+
+void RunSilentInstall()
+{
+    Log(QStringLiteral("(!) Installation type: silent"));
+    for (int waited = 1; !RunningProcesses(AppInfo.TerminateProcesses).isEmpty(); ++waited) {
+        Log(QStringLiteral("Waiting for program to quit (%1)...").arg(waited));
+        QThread::msleep(1000);
+    }
+    for (int step = 1; step <= InstallStepCount; ++step)
+        InstallStep(step);
+    Log(InstallError.isEmpty() ? QStringLiteral("(!) Installation successfull") : QStringLiteral("(!) Installation has failed"));
+    if (FinishAction == FinishNothing)
+        FinishAction = FinishClose;
+    RunFinishAction();
+    // Without a window the finish action has ended the process already.
+    EndProcess(InstallExitCode());
+}
+
+// ---- The program ----
+
+namespace {
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// A console-only run gets a QCoreApplication, chosen before anything else
+// exists: a QApplication would abort on a machine without a display.
+std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    SetCommandLineArguments(arguments);
+    const bool consoleOnly = ConsoleOnlyRun();
+    ResetCommandLineArguments();
+    if (consoleOnly)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (!hasDisplay())
+        return nullptr;
+    return std::make_unique<FXApplication>(argc, argv);
+}
+
+void reportStartupFailure(const QString& message)
+{
+    // The message may separate its lines with a lone CR, which a terminal would overprint.
+    std::fprintf(stderr, "%s\n", qPrintable(QString(message).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+}
+
+} // namespace
+
+int RunSetup(int argc, char** argv)
+{
+    const std::unique_ptr<QCoreApplication> application = createApplication(argc, argv);
+    if (!application) {
+        reportStartupFailure(QStringLiteral("Setup needs a display for its window. Use --silent to install without one."));
+        return 1;
+    }
+    try {
+        ModuleStart();
+    } catch (const ELanguageError& error) {
+        reportStartupFailure(error.Message());
+        return 1;
+    }
+    SetModuleEndProcedure(ModuleEnd);
+    int exitCode = 0;
+    try {
+        MainSequence();
+        exitCode = application->exec();
+    } catch (const std::exception& error) {
+        // Unexpected: say what it was rather than vanish.
+        reportStartupFailure(QString::fromUtf8(error.what()));
+        exitCode = 1;
+    }
+    RunModuleEndProcedure();
+    return exitCode;
+}
+
+} // namespace Setup

@@ -1,0 +1,69 @@
+#pragma once
+// Setup's start-up: the run state, the module start and end, the main
+// sequence with its command line, and the silent install.
+
+#include "installer_shared/InstallerShared.h"
+
+#include <QString>
+
+namespace Setup {
+
+// ---- Run state (one each, alive until the process ends) ----
+
+extern TPreviousInstall PreviousInstall;
+// Delete the installer's own file when it ends.
+extern bool AutoDelete;
+// "--force": a second instance may run, and no question about installing
+// over a newer version is asked.
+extern bool Force;
+extern bool IsAdmin;
+// Appended to the window caption: " - Update to new version" for an update.
+extern QString CaptionSuffix;
+// The wizard page shown first (2, the welcome page; 7 starts installing at once).
+extern int StartPage;
+extern int CurrentPage;
+// The per-run working folder, with a trailing "/".
+extern QString WorkFolder;
+
+// ---- The command line ----
+
+enum class TRunMode { Normal, Start, Silent };
+
+// "--silent" wins over "--start".
+TRunMode CommandLineMode();
+// The switch list "--help" shows; lines end with a carriage return.
+QString HelpText();
+// A progress line on the console of the command shell that started Setup;
+// nothing otherwise.
+void Log(const QString& text);
+
+// Whether this run never needs a window: a silent install, or help asked for
+// from a command shell. Such a run works on a machine without a display.
+bool ConsoleOnlyRun();
+
+// ---- Start-up ----
+
+// Language, the options table and the work folder. Throws ELanguageError
+// when the translation package cannot be read.
+void ModuleStart();
+// Deletes the work folder (ignoring failures), clears the options table and
+// leaves the single-instance guard.
+void ModuleEnd();
+
+// The main sequence after the application object exists; may end the
+// process (another instance, help, a silent install, a restart).
+void MainSequence();
+// The package defaults of an existing installation: its folder and kind, and
+// no new desktop launcher for an update.
+void ApplyPreviousInstall();
+// Reads the switches in their fixed order; may end the process.
+void ProcessCommandLine();
+// Waits for the game to end, runs the five steps and finishes; ends the process.
+[[noreturn]] void RunSilentInstall();
+
+// The whole program: the application object (a QCoreApplication for a
+// console-only run, so that no display is needed), module start, main
+// sequence, event loop and module end. Returns the exit code.
+int RunSetup(int argc, char** argv);
+
+} // namespace Setup

@@ -1,0 +1,529 @@
+// The packed Setup program run as the user would run it: from a command shell
+// or from another program, silently or with its window, in a home of its own.
+#include "PackageFixtures.h"
+#include "installer_shared/InstallerShared.h"
+#include "platform/Registry.h"
+#include "support/HermeticEnvironment.h"
+#include "support/QtPrinters.h"
+#include "util/Tav.DesktopEntry.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace TestPackages;
+using Platform::Registry;
+
+namespace {
+
+const QString SetupProgram = QStringLiteral(TAV_BIN_DIR "/Setup");
+const QString App = QStringLiteral("Reactorium 1986");
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    // The console lines, without the waits for a game that some other
+    // program on this machine may be running at the time.
+    QStringList lines() const
+    {
+        QStringList result = out.split('\n');
+        if (!result.isEmpty() && result.last().isEmpty())
+            result.removeLast();
+        result.removeIf([](const QString& line) { return line.startsWith("Waiting for program to quit ("); });
+        return result;
+    }
+};
+
+// A fresh home for one test: every folder Setup reads or writes.
+class Home {
+public:
+    explicit Home(const QString& name)
+        : Root(TestSupport::HermeticRoot() + "/homes/" + name)
+    {
+        QDir(Root).removeRecursively();
+        for (const char* folder : {"/home", "/tmp", "/run", "/machine"})
+            QDir().mkpath(Root + folder);
+        ::chmod(QFile::encodeName(Root + "/run").constData(), 0700);
+        Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert("HOME", Root + "/home");
+        Environment.insert("XDG_DATA_HOME", Root + "/home/.local/share");
+        Environment.insert("XDG_CONFIG_HOME", Root + "/home/.config");
+        Environment.insert("XDG_CACHE_HOME", Root + "/home/.cache");
+        Environment.insert("XDG_STATE_HOME", Root + "/home/.local/state");
+        Environment.insert("XDG_RUNTIME_DIR", Root + "/run");
+        Environment.insert("TMPDIR", Root + "/tmp");
+        Environment.insert("TAV_MACHINE_PREFIX", Root + "/machine");
+    }
+
+    QString installFolder() const { return Root + "/home/.local/share/Tarvel Software/Reactorium 1986/"; }
+    QString startMenuLauncher() const { return Root + "/home/.local/share/applications/Reactorium 1986.desktop"; }
+    QString desktopLauncher() const { return Root + "/home/Desktop/Reactorium 1986.desktop"; }
+    Registry userHive() const { return Registry(Root + "/home/.config/tarvelsoft/registry.sqlite"); }
+    Registry machineHive() const { return Registry(Root + "/machine/var/lib/tarvelsoft/registry.sqlite"); }
+    Platform::RegistryKey record() const { return userHive().openKey(UninstallKeyPath(App)); }
+
+    void addRecord(bool machine, const QString& location, const QString& version) const
+    {
+        Registry hive = machine ? machineHive() : userHive();
+        auto key = hive.createKey(UninstallKeyPath(App));
+        key.writeText("InstallLocation", location);
+        key.writeText("DisplayVersion", version);
+    }
+
+    QProcess* start(const QStringList& arguments, bool fromShell, const QString& program = SetupProgram) const
+    {
+        auto* process = new QProcess();
+        process->setProcessEnvironment(Environment);
+        if (fromShell)
+            // The shell stays the parent: "exit $?" keeps it from handing its process over.
+            process->start("/bin/sh", QStringList{"-c", "\"$0\" \"$@\"; exit $?", program} + arguments);
+        else
+            process->start(program, arguments);
+        process->waitForStarted();
+        return process;
+    }
+
+    Outcome run(const QStringList& arguments, bool fromShell = true, const QString& program = SetupProgram) const
+    {
+        std::unique_ptr<QProcess> process(start(arguments, fromShell, program));
+        if (!process->waitForFinished(120000))
+            process->kill();
+        process->waitForFinished();
+        return {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
+                QString::fromUtf8(process->readAllStandardOutput()), QString::fromUtf8(process->readAllStandardError())};
+    }
+
+    const QString Root;
+    QProcessEnvironment Environment;
+};
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QStringList foldersBelow(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly))
+        hash.addData(&file);
+    return hash.result();
+}
+
+// The entry names of the ZIP archive at path, with "/" separators.
+QStringList zipEntries(const QString& path)
+{
+    QStringList names;
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0)).replace('\\', '/');
+    zip_discard(archive);
+    names.sort();
+    return names;
+}
+
+QString validate(const QString& path)
+{
+    QProcess process;
+    process.start("desktop-file-validate", {path});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// The help text as a command shell shows it: each line of the switch list,
+// then the empty piece after its closing carriage return.
+const QString HelpOutput =
+    "Avalabile Parameters:\n"
+    "\n"
+    "------------------------\n"
+    "--help -- Shows this information\n"
+    "--language <id> -- Select language\n"
+    "--silent -- Installs the program in the background with no GUI\n"
+    "--start -- Starts the GUI install immediately\n"
+    "--force -- Permit multiple instances of the installer and bypass dialog confirmations\n"
+    "--auto-delete -- Auto-delete installer when closed\n"
+    "\n"
+    "--auto-execute -- Close installer and execute the app after installation\n"
+    "--auto-close -- Close the installer after installation\n"
+    "\n"
+    "--user -- Install application for this user\n"
+    "--alluser -- Install application for all users\n"
+    "--installpath <PATH> -- Set the install path\n"
+    "--option-<ID> <BOOLEAN> --  Set one of the 3 options to a specified boolean value\n"
+    "\n"
+    "--bypass-registry -- Force bypass registry\n"
+    "--bypass-uninstaller -- Force bypass uninstaller\n"
+    "\n";
+
+const QStringList SilentSuccess{"", "(!) Installation type: silent", "(!) Installation successfull"};
+const QStringList SilentFailure{"", "(!) Installation type: silent", "(!) Installation has failed"};
+
+// Installers whose packages are damaged or special, made once.
+class Variants {
+public:
+    Variants()
+    {
+        const QString folder = TestSupport::HermeticRoot() + "/variants";
+        const QByteArray video = Noise(300000, 5);
+        WriteZip(folder + "/damaged.zip", {{"Reactorium", "#!/bin/sh\n"},
+                                           {"Assets\\Audio\\beep.mp3", Noise(5000, 6)},
+                                           {"Assets\\Video\\cameras\\cam_1.mp4", video, true},
+                                           {"Assets\\Video\\cameras\\cam_2.mp4", Noise(5000, 7)}});
+        DamageFile(folder + "/damaged.zip", video.mid(150000, 64));
+        WriteZip(folder + "/escaping.zip", {{"Reactorium", "#!/bin/sh\n"}, {"..\\..\\..\\escaped.txt", "out"}});
+        // A game that notes which user started it.
+        WriteZip(folder + "/noting.zip",
+                 {{"Reactorium", "#!/bin/sh\nid -u > \"$TAV_GAME_NOTE.tmp\" && mv \"$TAV_GAME_NOTE.tmp\" \"$TAV_GAME_NOTE\"\n"}});
+        Errors = PackSetup(Damaged, folder + "/damaged.zip") + PackSetup(Escaping, folder + "/escaping.zip")
+            + PackSetup(Noting, folder + "/noting.zip");
+    }
+    const QString Damaged = TestSupport::HermeticRoot() + "/variants/Setup-damaged";
+    const QString Escaping = TestSupport::HermeticRoot() + "/variants/Setup-escaping";
+    const QString Noting = TestSupport::HermeticRoot() + "/variants/Setup-noting";
+    QString Errors;
+};
+
+Variants& variants()
+{
+    static Variants made;
+    return made;
+}
+
+} // namespace
+
+TEST(SetupProgram, SilentInstallFromAShell)
+{
+    Home home("silent");
+    const Outcome run = home.run({"--silent"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.lines(), SilentSuccess);
+
+    // The game package as built, plus the uninstaller.
+    const QString folder = home.installFolder();
+    QStringList expected = zipEntries(QFileInfo(TAV_BIN_DIR).path() + "/payload/game-package.zip");
+    ASSERT_TRUE(expected.contains("Reactorium"));
+    expected << "Uninstall";
+    expected.sort();
+    EXPECT_EQ(filesBelow(folder), expected);
+    EXPECT_EQ(fileHash(folder + "Reactorium"), fileHash(TAV_BIN_DIR "/Reactorium"));
+    EXPECT_TRUE(QFileInfo(folder + "Reactorium").isExecutable());
+    EXPECT_EQ(fileHash(folder + "Uninstall"), fileHash(TAV_BIN_DIR "/Uninstall"));
+    EXPECT_TRUE(QFileInfo(folder + "Uninstall").isExecutable());
+
+    for (const QString& launcher : {home.startMenuLauncher(), home.desktopLauncher()}) {
+        ASSERT_TRUE(QFile::exists(launcher)) << qPrintable(launcher);
+        EXPECT_EQ(validate(launcher), "");
+        EXPECT_EQ(DesktopSplitExec(ReadDesktopGroup(launcher).value("Exec")), QStringList{folder + "Reactorium"});
+    }
+    EXPECT_EQ(ReadDesktopGroup(home.startMenuLauncher()).value("Actions"), "Uninstall;");
+
+    const auto record = home.record();
+    ASSERT_TRUE(record.isOpen());
+    EXPECT_EQ(record.valueNames(),
+              (QStringList{"DisplayIcon", "DisplayName", "DisplayVersion", "EstimatedSize", "InstallLocation", "NoModify",
+                           "NoRepair", "Publisher", "UninstallString", "URLInfoAbout", "HelpLink", "URLUpdateInfo"}));
+    EXPECT_EQ(record.readText("DisplayName"), App);
+    EXPECT_EQ(record.readText("DisplayVersion"), "1.0.0.0");
+    EXPECT_EQ(record.readText("InstallLocation"), folder);
+    EXPECT_EQ(record.readText("UninstallString"), folder + "Uninstall");
+    EXPECT_EQ(record.readNumber("EstimatedSize"), EstimatedSize(folder));
+    EXPECT_FALSE(home.machineHive().keyExists(UninstallKeyPath(App)));
+
+    // The wizard's icon font, for the user.
+    EXPECT_TRUE(QFile::exists(home.Root + "/home/.local/share/fonts/SegoeIcons.ttf"));
+    EXPECT_EQ(home.userHive()
+                  .openKey("Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts")
+                  .readText("Segoe Fluent Icons (TrueType)"),
+              "SegoeIcons.ttf");
+
+    EXPECT_TRUE(foldersBelow(home.Root + "/tmp/tarvelsoft/installer").isEmpty()) << "the work folder is gone";
+}
+
+TEST(SetupProgram, SilentInstallNeedsNoDisplayAndStaysQuietForPrograms)
+{
+    Home home("no-display");
+    home.Environment.remove("QT_QPA_PLATFORM");
+    home.Environment.remove("DISPLAY");
+    home.Environment.remove("WAYLAND_DISPLAY");
+
+    const Outcome run = home.run({"--silent"}, false);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.out, "") << "not started from a command shell: no console lines";
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
+
+    const Outcome help = home.run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, HelpOutput);
+}
+
+TEST(SetupProgram, HelpOnTheConsoleOfAShell)
+{
+    Home home("help-shell");
+    const Outcome run = home.run({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, HelpOutput);
+    EXPECT_FALSE(QFileInfo::exists(home.installFolder()));
+}
+
+TEST(SetupProgram, HelpForAProgramIsADialogNotConsoleLines)
+{
+    // Started by another program (a double click), help is a dialog, which
+    // waits for the user; nothing reaches standard output meanwhile.
+    Home home("help-dialog");
+    std::unique_ptr<QProcess> setup(home.start({"--help"}, false));
+    EXPECT_FALSE(setup->waitForFinished(2000)) << "the dialog waits for the user";
+    EXPECT_EQ(setup->readAllStandardOutput(), "");
+    setup->kill();
+    setup->waitForFinished();
+}
+
+TEST(SetupProgram, AnInstallPathWithoutParentEndsWithEleven)
+{
+    Home home("bad-path");
+    const QString target = home.Root + "/no/such/parent/Reactorium";
+    const Outcome run = home.run({"--silent", "--installpath", target});
+    EXPECT_EQ(run.exitCode, 11);
+    EXPECT_EQ(run.lines(), (QStringList{"", "The provided instalation path is invalid!"}));
+    EXPECT_FALSE(QFileInfo::exists(home.Root + "/no"));
+}
+
+TEST(SetupProgram, AnInstallPathOfItsOwnIsUsed)
+{
+    Home home("own-path");
+    QDir().mkpath(home.Root + "/games");
+    const Outcome run = home.run({"--silent", "--installpath", home.Root + "/games/Reactor Game"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(QFile::exists(home.Root + "/games/Reactor Game/Reactorium"));
+    EXPECT_EQ(home.record().readText("InstallLocation"), home.Root + "/games/Reactor Game/");
+}
+
+TEST(SetupProgram, AFolderThatCannotBeMadeFailsWithTwo)
+{
+    Home home("cannot-create");
+    QDir().mkpath(home.Root + "/games");
+    QFile blocker(home.Root + "/games/Reactorium");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    Outcome run = home.run({"--silent", "--installpath", home.Root + "/games/Reactorium"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.lines(), SilentFailure);
+    EXPECT_TRUE(QFileInfo(home.Root + "/games/Reactorium").isFile());
+    EXPECT_FALSE(home.userHive().keyExists(UninstallKeyPath(App)));
+
+    // The user's own home is never a place to empty.
+    QFile sentinel(home.Root + "/home/notes.txt");
+    ASSERT_TRUE(sentinel.open(QIODevice::WriteOnly));
+    sentinel.close();
+    run = home.run({"--silent", "--installpath", home.Root + "/home"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(QFile::exists(home.Root + "/home/notes.txt"));
+}
+
+TEST(SetupProgram, ADamagedPackageFailsWithoutHalfWrittenFiles)
+{
+    ASSERT_EQ(variants().Errors, "");
+    Home home("damaged");
+    const Outcome run = home.run({"--silent"}, true, variants().Damaged);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.lines(), SilentFailure);
+    // What was unpacked before the damage is whole; the damaged video is not
+    // there under any name, and nothing after it was written.
+    EXPECT_EQ(filesBelow(home.installFolder()), (QStringList{"Assets/Audio/beep.mp3", "Reactorium"}));
+    EXPECT_EQ(QFileInfo(home.installFolder() + "Assets/Audio/beep.mp3").size(), 5000);
+    EXPECT_FALSE(QFile::exists(home.startMenuLauncher()));
+    EXPECT_FALSE(home.userHive().keyExists(UninstallKeyPath(App)));
+    EXPECT_TRUE(foldersBelow(home.Root + "/tmp/tarvelsoft/installer").isEmpty());
+}
+
+TEST(SetupProgram, APackageWithEntriesOutsideTheFolderIsRefused)
+{
+    ASSERT_EQ(variants().Errors, "");
+    Home home("escaping");
+    const Outcome run = home.run({"--silent"}, true, variants().Escaping);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.lines(), SilentFailure);
+    EXPECT_TRUE(filesBelow(home.installFolder()).isEmpty());
+    QDirIterator it(home.Root, {"escaped.txt"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext()) << "written nowhere";
+}
+
+TEST(SetupProgram, BypassSwitches)
+{
+    Home home("bypass-uninstaller");
+    Outcome run = home.run({"--silent", "--bypass-uninstaller"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(QFile::exists(home.installFolder() + "Uninstall"));
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
+    EXPECT_EQ(home.record().readText("UninstallString"), home.installFolder());
+    EXPECT_FALSE(ReadDesktopGroup(home.startMenuLauncher()).contains("Actions"));
+
+    Home other("bypass-registry");
+    run = other.run({"--silent", "--bypass-registry"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines(), SilentSuccess);
+    EXPECT_TRUE(QFile::exists(other.installFolder() + "Uninstall"));
+    EXPECT_FALSE(other.userHive().keyExists(UninstallKeyPath(App)));
+}
+
+TEST(SetupProgram, AnUpdateReplacesTheFolderAndAddsNoDesktopLauncher)
+{
+    Home home("update");
+    ASSERT_EQ(home.run({"--silent"}).exitCode, 0);
+    QFile stray(home.installFolder() + "Assets/stray.txt");
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    ASSERT_TRUE(QFile::remove(home.desktopLauncher()));
+    QFile::remove(home.startMenuLauncher());
+
+    // The folder of the record wins over a new one.
+    QDir().mkpath(home.Root + "/elsewhere");
+    const Outcome run = home.run({"--silent", "--installpath", home.Root + "/elsewhere/R"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines(), SilentSuccess);
+    EXPECT_FALSE(QFile::exists(home.installFolder() + "Assets/stray.txt"));
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
+    EXPECT_FALSE(QFileInfo::exists(home.Root + "/elsewhere/R"));
+    EXPECT_FALSE(QFile::exists(home.desktopLauncher()));
+    EXPECT_TRUE(QFile::exists(home.startMenuLauncher()));
+}
+
+TEST(SetupProgram, ANewerInstalledVersionIsNotReplacedUnlessForced)
+{
+    Home home("newer");
+    QDir().mkpath(home.Root + "/games/Newer");
+    home.addRecord(false, home.Root + "/games/Newer/", "1.0.0.10");
+
+    // No window to ask in: the cautious answer is no.
+    Outcome run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(run.err.contains("Installed version is newer"));
+    EXPECT_FALSE(QFile::exists(home.Root + "/games/Newer/Reactorium"));
+
+    run = home.run({"--silent", "--force"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(QFile::exists(home.Root + "/games/Newer/Reactorium"));
+    EXPECT_EQ(home.record().readText("DisplayVersion"), "1.0.0.0");
+}
+
+TEST(SetupProgram, AKindThePackageDoesNotOfferIsIgnored)
+{
+    Home home("alluser-switch");
+    home.Environment.insert("TAV_NOT_ADMIN", "1");
+    const Outcome run = home.run({"--silent", "--alluser", "--option-2", "FALSE", "--option-3", "0", "--option-1"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines(), (QStringList{"", "(!) Installation does not allow changing install type.",
+                                        "(!) Set option 1 to true", "(!) Set option 2 to false",
+                                        "(!) Set option 3 to false", "(!) Installation type: silent",
+                                        "(!) Installation successfull"}));
+    EXPECT_TRUE(home.userHive().keyExists(UninstallKeyPath(App)));
+}
+
+TEST(SetupProgram, ASecondInstanceEndsWithFiveUnlessForced)
+{
+    Home home("second");
+    std::unique_ptr<QProcess> first(home.start({}, false)); // the window, offscreen
+    QElapsedTimer waited;
+    waited.start();
+    while (QDir(home.Root + "/run").entryList({"*.lock"}, QDir::Files).isEmpty() && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    QThread::msleep(300);
+
+    Outcome run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.out, "Another instance of the installer is already running\n");
+    EXPECT_FALSE(QFileInfo::exists(home.installFolder()));
+
+    run = home.run({"--silent", "--force"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
+
+    first->kill();
+    first->waitForFinished();
+}
+
+TEST(SetupProgram, WaitsForTheRunningGameThenInstalls)
+{
+    Home home("game-running");
+    QDir().mkpath(home.Root + "/bin");
+    const QString game = home.Root + "/bin/Reactorium";
+    ASSERT_TRUE(QFile::copy("/bin/sleep", game));
+    QProcess running;
+    running.start(game, {"2"});
+    ASSERT_TRUE(running.waitForStarted());
+
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains("Waiting for program to quit (1)...\n"));
+    EXPECT_TRUE(run.out.contains("Waiting for program to quit (2)...\n"));
+    EXPECT_EQ(run.lines(), SilentSuccess);
+    EXPECT_GE(clock.elapsed(), 1500) << "it installed only once the game had ended";
+    running.waitForFinished();
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
+}
+
+TEST(SetupProgram, TheWindowStartsInstallingAtOnceAndClosesAfterwards)
+{
+    Home home("window");
+    const Outcome run = home.run({"--start", "--auto-close"}, false);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
+    EXPECT_TRUE(home.record().isOpen());
+    EXPECT_TRUE(foldersBelow(home.Root + "/tmp/tarvelsoft/installer").isEmpty());
+}
+
+TEST(SetupProgram, AutoExecuteStartsTheGameAsTheUserTheInstallWasFor)
+{
+    ASSERT_EQ(variants().Errors, "");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act on another user's behalf";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+
+    Home home("auto-execute");
+    // The game, started as the other user, must reach its folder and its note.
+    for (const QString& folder : {TestSupport::HermeticRoot(), TestSupport::HermeticRoot() + "/homes", home.Root})
+        ::chmod(QFile::encodeName(folder).constData(), 0711);
+    QDir().mkpath(home.Root + "/shared");
+    ::chmod(QFile::encodeName(home.Root + "/shared").constData(), 0777);
+    const QString note = home.Root + "/shared/who";
+    home.Environment.insert("TAV_GAME_NOTE", note);
+    home.Environment.insert("SUDO_UID", QString::number(nobody->pw_uid));
+
+    const Outcome run = home.run({"--silent", "--auto-execute", "--installpath", home.Root + "/shared/Reactorium"}, true,
+                             variants().Noting);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (int i = 0; i < 100 && !QFile::exists(note); ++i)
+        QThread::msleep(50);
+    QFile file(note);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().trimmed(), QByteArray::number(nobody->pw_uid));
+    ::chmod(QFile::encodeName(TestSupport::HermeticRoot()).constData(), 0700);
+}
