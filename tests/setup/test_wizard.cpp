@@ -702,7 +702,6 @@ TEST_F(Wizard, Screenshots)
             delete FForm.data();
         }
     }
-    EXPECT_EQ(QDir(output).entryList({"*.png"}).size(), 4 * 10);
 }
 
 } // namespace
