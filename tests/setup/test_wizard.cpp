@@ -111,14 +111,19 @@ void useTheme(bool dark)
     ThemeManager()->SetDarkThemeMode(dark ? FXDarkSetting::ForceDark : FXDarkSetting::ForceLight);
 }
 
-// A program named like the game: a copy of sleep, so the wizard finds it by name.
+// The program the tests' installs wait for. Not the game's own name: copies
+// of the game that other test runs on this machine start must neither hold
+// these tests up nor be ended by them.
+const QString GameName = QStringLiteral("ReactoriumWiz");
+
+// A program of that name: a copy of sleep, so the wizard finds it by name.
 class GameStandIn {
 public:
     GameStandIn()
     {
         const QString folder = TestSupport::HermeticRoot() + "/standin";
         QDir().mkpath(folder);
-        const QString program = folder + "/Reactorium";
+        const QString program = folder + "/" + GameName;
         if (!QFile::exists(program))
             QFile::copy("/bin/sleep", program);
         FProcess.start(program, {"60"});
@@ -219,6 +224,8 @@ class Wizard : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The windows come and go; only the exit procedure ends a run here.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         gInstallers = new Installers();
         QFile font(QStringLiteral(TAV_SOURCE_DIR "/resources/fonts/SegoeIcons.ttf"));
         ASSERT_TRUE(font.open(QIODevice::ReadOnly) && LoadIconFontData(font.readAll()));
@@ -235,6 +242,7 @@ protected:
         AppInfo = TAppInfo();
         SetDefaults(AppInfo);
         AppInfo.FetchInstallPath();
+        AppInfo.TerminateProcesses = {GameName};
         PreviousInstall = TPreviousInstall();
         InstallError.clear();
         FinishAction = FinishNothing;
@@ -268,8 +276,14 @@ protected:
     }
 
     FXIntAnim* slide() const { return FForm->findChild<FXIntAnim*>("PanelAnimate"); }
-    // Waits until no page is sliding.
-    void settle() { ASSERT_TRUE(waitFor([this] { return !FForm || !slide()->Running(); })); }
+    // Waits until no page is sliding and the end of the slide has been
+    // handled: the animation stops before its finish event arrives.
+    void settle()
+    {
+        ASSERT_TRUE(waitFor([this] {
+            return !FForm || (!slide()->Running() && get<FXButton>("Navigation_Previous")->isEnabled());
+        }));
+    }
     template <typename T>
     T* get(const char* name) const
     {
@@ -311,7 +325,10 @@ TEST_F(Wizard, ClosingTheWindowEndsTheProgramWithTheExitCodeOfTheRun)
     InstallError = "CREATE_DIR";
     // The system close button: the exit procedure ends the event loop with code 2.
     QTimer::singleShot(0, FForm.data(), [this] { FForm->close(); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(-1); });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    giveUp.start(5000);
     EXPECT_EQ(QApplication::exec(), 2);
     EXPECT_TRUE(ProgramClosing());
     EXPECT_TRUE(waitFor([this] { return FForm.isNull(); }));
@@ -446,7 +463,7 @@ TEST_F(Wizard, ProcessesPageWaitsForTheGameToEnd)
     open();
     press(next());
     ASSERT_EQ(CurrentPage, PageProcesses);
-    EXPECT_EQ(get<FXStringList>("Process_Names")->Items(), QStringList{"Reactorium"});
+    EXPECT_EQ(get<FXStringList>("Process_Names")->Items(), QStringList{GameName});
     EXPECT_TRUE(previous()->isVisible());
     // Still running: the page stays.
     press(next());
