@@ -525,37 +525,3 @@ int TWindow::LoadSaveFile() const
     const int day = integer.match(text).hasMatch() ? text.toInt(&ok) : 0;
     return ok ? day : -1;
 }
-
-// --- cameras ----------------------------------------------------------------------
-
-void TWindow::StopCameras()
-{
-    CameraVideoPath.clear();
-    VideoPlaybackStop();
-}
-
-void TWindow::VideoPlaybackStop()
-{
-    FVideoStopRequested = true;
-    MiniLine(true);
-}
-
-void TWindow::VideoPlaybackStart()
-{
-    // Nothing to play until a camera is selected; the decoding loop plugs in here.
-    if (CameraVideoPath.isEmpty() || !QFile::exists(CameraVideoPath))
-        return;
-}
-
-void TWindow::LoadCamera(int cam)
-{
-    Cam_Loading->show();
-    VideoPlaybackStop();
-    Cam_Number->setText(QString::number(cam));
-}
-
-void TWindow::CamLoaderTimer()
-{
-    CamLoader->stop();
-    LoadCamera(CamLoaderTag);
-}

@@ -87,13 +87,25 @@ public:
     // The stored day index, or -1 when the content is not an integer.
     int LoadSaveFile() const;
 
-    // --- cameras -------------------------------------------------------------
-    void StopCameras();
-    void VideoPlaybackStart();
-    void VideoPlaybackStop();
+    // --- cameras (GameWindow.Cameras.cpp) --------------------------------------
+    // Switches the camera page to camera cam (1..4) and plays its feed, if it
+    // has one, until the feed is stopped: the call returns only then. Clicks
+    // and timers are handled meanwhile, every 20 video packets.
     void LoadCamera(int cam);
+    // Ends any feed and forgets the current path.
+    void StopCameras();
+    // Plays CameraVideoPath in a loop until it is stopped; a call made while
+    // a feed plays returns at once and the running loop takes the new path.
+    void VideoPlaybackStart();
+    // Asks the running feed to end at its next progress call.
+    void VideoPlaybackStop();
+    // The feed names of cameras 1..4 below the cameras folder; empty: no feed.
     QStringList CameraFiles;
     QString CameraVideoPath;
+    bool VideoPlaying = false;
+    bool VideoStopRequested = false;
+    // The sound stream of the feed that plays (0: none).
+    quint32 CameraSound() const { return FCameraSound; }
 
     // --- components addressed by the other parts of the game -----------------
     // Pages (direct children whose Tag is 0) and overlays (Tag -1).
@@ -363,6 +375,10 @@ private:
     // Scaling of the whole terminal (see TerminalLayout.h).
     void Relayout();
 
+    // One play of the camera feed with its sound. False when it failed; the
+    // failure has been reported then.
+    bool PlayCameraFeed();
+
     // Sounds (game_media/EngineAudio), each also reported through SoundRequested.
     bool Sound_Audio(const QString& name, int channel, bool loop);
     bool Sound_Music(const QString& name, bool loop);
@@ -377,5 +393,5 @@ private:
     int FLineTop = 0;
     bool FClosing = false;
     bool FVisualEffects = true;
-    bool FVideoStopRequested = false;
+    quint32 FCameraSound = 0;
 };

@@ -1,16 +1,15 @@
 #include "installer_shared/InstallerShared.h"
 
+#include "fluent_kit/QFX.Dialogs.h"
+#include "fluent_kit/QFX.Forms.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Launch.h"
 #include "util/Tav.CommandLine.h"
 #include "util/Tav.Console.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDirIterator>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QThread>
 
 #include <cstdio>
@@ -149,7 +148,9 @@ int answerWithoutWindows(const QString& title, const QString& text, TDialogButto
 
 QWidget* MainWindow()
 {
-    return gMainWindow;
+    if (gMainWindow)
+        return gMainWindow;
+    return FXForm::MainForm();
 }
 
 void SetMainWindow(QWidget* window)
@@ -161,30 +162,38 @@ int ShowMessageDialog(const QString& title, const QString& text, TDialogButtons 
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return answerWithoutWindows(title, text, buttons);
-
-    QWidget* parent = gMainWindow && gMainWindow->isVisible() ? gMainWindow.data() : nullptr;
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
-    const auto add = [&box](const char* key, QMessageBox::ButtonRole role, int result) {
-        QAbstractButton* button = box.addButton(LanguageString(QLatin1String(key), QStringLiteral("DIALOGS")), role);
-        button->setProperty("modalResult", result);
-        return button;
-    };
     switch (buttons) {
     case TDialogButtons::OK:
-        box.setDefaultButton(qobject_cast<QPushButton*>(add("button_ok", QMessageBox::AcceptRole, TModalResult::OK)));
-        break;
-    case TDialogButtons::YesNoCancel:
-        add("button_yes", QMessageBox::YesRole, TModalResult::Yes);
-        add("button_no", QMessageBox::NoRole, TModalResult::No);
-        box.setEscapeButton(add("button_cancel", QMessageBox::RejectRole, TModalResult::Cancel));
-        break;
+        return FXShowMessageDialog(title, text, {FXMsgButton::OK});
     case TDialogButtons::YesNo:
-        add("button_yes", QMessageBox::YesRole, TModalResult::Yes);
-        box.setEscapeButton(add("button_no", QMessageBox::NoRole, TModalResult::No));
-        break;
+        return FXShowMessageDialog(title, text, {FXMsgButton::Yes, FXMsgButton::No});
+    case TDialogButtons::YesNoCancel:
+        return FXShowMessageDialog(title, text, {FXMsgButton::Yes, FXMsgButton::No, FXMsgButton::Cancel});
     }
-    box.exec();
-    return box.clickedButton() ? box.clickedButton()->property("modalResult").toInt() : TModalResult::None;
+    return TModalResult::None;
+}
+
+void LoadDialogButtonCaptions()
+{
+    const struct {
+        FXMsgButton button;
+        const char* key;
+    } captions[] = {
+        {FXMsgButton::Yes, "button_yes"},
+        {FXMsgButton::No, "button_no"},
+        {FXMsgButton::OK, "button_ok"},
+        {FXMsgButton::Cancel, "button_cancel"},
+        {FXMsgButton::Abort, "button_abort"},
+        {FXMsgButton::Retry, "button_retry"},
+        {FXMsgButton::Ignore, "button_ignore"},
+        {FXMsgButton::All, "button_all"},
+        {FXMsgButton::NoToAll, "button_no_to_all"},
+        {FXMsgButton::YesToAll, "button_yes_to_all"},
+        {FXMsgButton::Help, "button_help"},
+        {FXMsgButton::Close, "button_close"},
+    };
+    for (const auto& caption : captions)
+        DefaultButtonLabels()[std::size_t(caption.button)] = LanguageString(QLatin1String(caption.key), QStringLiteral("DIALOGS"));
 }
 
 // ---- Ways out ----
@@ -255,8 +264,8 @@ void ExitProcedure(int exitCode, bool autoDelete)
     gClosing = true;
     if (autoDelete)
         Platform::ScheduleFileDeletion(QCoreApplication::applicationFilePath(), 3);
-    if (gMainWindow && gMainWindow->isVisible()) {
-        gMainWindow->close();
+    if (QWidget* window = MainWindow(); window && window->isVisible()) {
+        window->close();
         QCoreApplication::exit(exitCode);
         return;
     }

@@ -98,14 +98,19 @@ constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace TModalResult
 
-// Shows a modal message dialog over the main window (when that is visible)
-// and returns the modal result of the button pressed. A run without a window
+// Shows the control kit's modal message dialog over the main window (when
+// that is visible) and returns the modal result of the button pressed. A run without a window
 // system (the silent and console runs have no QApplication) cannot ask: the
 // title and text go to standard error and the answer is the cautious one (OK,
 // or No).
 int ShowMessageDialog(const QString& title, const QString& text, TDialogButtons buttons);
 
-// The program's main window, once it exists (set by the wizard).
+// The captions of the dialogs' buttons, from the translation page "DIALOGS",
+// for every dialog the control kit shows from now on.
+void LoadDialogButtonCaptions();
+
+// The program's main window: the one set, else the kit's main form; none
+// before the wizard exists.
 QWidget* MainWindow();
 void SetMainWindow(QWidget* window);
 

@@ -1,9 +1,10 @@
 #include "setup/SetupMain.h"
 
+#include "fluent_kit/QFX.Application.h"
+#include "fluent_kit/QFX.ThemeManager.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Folders.h"
 #include "platform/Processes.h"
-#include "platform/Resources.h"
 #include "setup/InstallEngine.h"
 #include "setup/InstallerConfig.h"
 #include "setup/SetupWizard.h"
@@ -13,10 +14,8 @@
 #include "util/Tav.Instances.h"
 #include "util/Tav.Paths.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QThread>
 #include <QUuid>
 
@@ -127,22 +126,9 @@ void ModuleEnd()
 
 // ---- Main sequence ----
 
-namespace {
-
-void loadIconFont()
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    if (QFontDatabase::families().contains(IconFontFamily))
-        return;
-    if (const std::optional<QByteArray> font = Platform::ResourceFile::own().readAll(IconFontResource))
-        QFontDatabase::addApplicationFontFromData(*font);
-}
-
-} // namespace
-
 void MainSequence()
 {
+    LoadDialogButtonCaptions();
     IsAdmin = Platform::IsAdministrator();
     Force = HasSwitch(QStringLiteral("force"));
 
@@ -154,7 +140,8 @@ void MainSequence()
     SetDefaults(AppInfo);
     ApplyPreviousInstall();
     ProcessCommandLine();
-    loadIconFont();
+    // The wizard's glyphs: the installed icon font, else the one this program carries.
+    LoadIconFontResource();
     ShowWizard();
 }
 
@@ -344,7 +331,7 @@ std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv)
         return std::make_unique<QCoreApplication>(argc, argv);
     if (!hasDisplay())
         return nullptr;
-    return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<FXApplication>(argc, argv);
 }
 
 void reportStartupFailure(const QString& message)

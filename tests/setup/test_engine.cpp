@@ -363,6 +363,12 @@ TEST_F(Engine, TheIconFontIsInstalledOnceAndSkippedWhenPresent)
         GTEST_SKIP() << "the icon font is not in the source tree yet";
     const QString font = Platform::UserFontsFolder() + "/SegoeIcons.ttf";
     const QString fontKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+    // Start without it, whatever earlier installs in this home did.
+    QFile::remove(font);
+    Registry(RegistryHive::CurrentUser).createKey(fontKey).deleteValue("Segoe Fluent Icons (TrueType)");
+    Platform::RefreshFontCache(Platform::UserFontsFolder());
+    ASSERT_FALSE(Platform::FontFamilyInstalled("Segoe Fluent Icons"));
+
     runAllSteps();
     ASSERT_EQ(InstallError, "");
     EXPECT_TRUE(QFile::exists(font));

@@ -254,6 +254,13 @@ TEST(SetupProgram, SilentInstallFromAShell)
     EXPECT_EQ(record.readNumber("EstimatedSize"), EstimatedSize(folder));
     EXPECT_FALSE(home.machineHive().keyExists(UninstallKeyPath(App)));
 
+    // The wizard's icon font, for the user.
+    EXPECT_TRUE(QFile::exists(home.Root + "/home/.local/share/fonts/SegoeIcons.ttf"));
+    EXPECT_EQ(home.userHive()
+                  .openKey("Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts")
+                  .readText("Segoe Fluent Icons (TrueType)"),
+              "SegoeIcons.ttf");
+
     EXPECT_TRUE(foldersBelow(home.Root + "/tmp/tarvelsoft/installer").isEmpty()) << "the work folder is gone";
 }
 

@@ -1,0 +1,125 @@
+// The camera page: the four surveillance feeds, each an MP4 file whose
+// picture is painted onto PanVideo and whose sound plays through the audio
+// library, looping until the player leaves the camera or the page.
+//
+// Everything runs on the user-interface thread. The decoding loop processes
+// pending events every 20 video packets; clicks and page switches made then
+// re-enter this window and leave their requests in VideoStopRequested and
+// CameraVideoPath, which the loop reads when the progress call returns.
+#include "game/GameWindow.h"
+
+#include "game/TerminalLayout.h"
+#include "game_media/UTools.h"
+#include "platform/audio/AudioLibrary.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+const QString CamerasFolder = QStringLiteral("./Assets/Video/cameras");
+
+} // namespace
+
+void TWindow::LoadCamera(int cam)
+{
+    Cam_Loading->show();
+    VideoPlaybackStop();
+
+    const QString name = CameraFiles.value(cam - 1);
+    AddLog(QStringLiteral("Incarcare camera %1").arg(cam));
+    CameraVideoPath.clear();
+    if (!name.isEmpty())
+        CameraVideoPath = QStringLiteral("%1/%2.mp4").arg(CamerasFolder, name);
+
+    Cam_Number->setText(QString::number(cam));
+    PostTask(TTaskID::Cams_CheckCam, QString::number(cam));
+
+    // A camera without a feed keeps showing the loading overlay.
+    if (!name.isEmpty())
+        VideoPlaybackStart();
+}
+
+void TWindow::StopCameras()
+{
+    CameraVideoPath.clear();
+    VideoPlaybackStop();
+}
+
+void TWindow::VideoPlaybackStop()
+{
+    VideoStopRequested = true;
+    MiniLine(true);
+}
+
+void TWindow::VideoPlaybackStart()
+{
+    // One round per play of the file. The feed loops, and a camera chosen
+    // meanwhile starts, by going round again rather than by calling this
+    // again, so hours of playback do not deepen the stack.
+    for (;;) {
+        if (!QFile::exists(CameraVideoPath) || VideoPlaying)
+            return;
+        MiniLine(false);
+        VideoStopRequested = false;
+        VideoPlaying = true;
+        Cam_Loading->hide();
+
+        if (!PlayCameraFeed())
+            return;
+        if (CameraVideoPath.isEmpty() && VideoStopRequested)
+            break;
+    }
+    // Clears the last picture.
+    PanVideo->repaint();
+}
+
+bool TWindow::PlayCameraFeed()
+{
+    // The feed's own sound track; without one the picture plays silent. The
+    // library takes the path in the system's 8-bit encoding.
+    FCameraSound = BASS_StreamCreateFile(false, QFile::encodeName(CameraVideoPath).constData(), 0, 0, 0);
+    if (FCameraSound)
+        BASS_ChannelSetPosition(FCameraSound, BASS_ChannelSeconds2Bytes(FCameraSound, 0), BASS_POS_BYTE);
+
+    const auto startSound = [this] {
+        if (FCameraSound)
+            BASS_ChannelPlay(FCameraSound, false);
+    };
+    const auto progress = [this](int64_t) {
+        QCoreApplication::processEvents();
+        if (VideoStopRequested)
+            BASS_ChannelStop(FCameraSound);
+        return VideoStopRequested;
+    };
+
+    QString failure;
+    try {
+        PlayVideo(PanVideo, CameraVideoPath, 0, startSound, progress);
+        // A file shorter than one progress interval would otherwise loop
+        // without ever letting the player leave it. The feed still counts as
+        // playing here, so a camera chosen now is taken by this loop.
+        QCoreApplication::processEvents();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+
+    BASS_StreamFree(FCameraSound);
+    FCameraSound = 0;
+    // Cleared after a failure too, so the next camera can still start.
+    VideoPlaying = false;
+    if (failure.isEmpty())
+        return true;
+    PanVideo->repaint();
+    QMessageBox::critical(this, QCoreApplication::applicationName(), failure);
+    return false;
+}
+
+void TWindow::CamLoaderTimer()
+{
+    CamLoader->stop();
+    LoadCamera(CamLoaderTag);
+}
