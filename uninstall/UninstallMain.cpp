@@ -1,7 +1,6 @@
 #include "uninstall/UninstallMain.h"
 
 #include "fluent_kit/QFX.Application.h"
-#include "fluent_kit/QFX.Dialogs.h"
 #include "fluent_kit/QFX.ThemeManager.h"
 #include "installer_shared/InstallerShared.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
@@ -101,7 +100,7 @@ void ModuleStart()
 
 void MainSequence()
 {
-    LoadDialogButtonLabels();
+    LoadDialogButtonCaptions();
     IsAdmin = Platform::IsAdministrator();
     LookupInstallation();
     RelocateToTemp();
@@ -110,17 +109,6 @@ void MainSequence()
         throw EUninstallError(QStringLiteral("Uninstall needs a display for its window. Use --silent to uninstall without one."));
     LoadIconFontResource();
     ShowWizard();
-}
-
-void LoadDialogButtonLabels()
-{
-    // In the order of FXMsgButton.
-    static const char* const keys[] = {"button_yes",   "button_no",        "button_ok",         "button_cancel",
-                                       "button_abort", "button_retry",     "button_ignore",     "button_all",
-                                       "button_no_to_all", "button_yes_to_all", "button_help", "button_close"};
-    TButtonLabelsArray& labels = DefaultButtonLabels();
-    for (size_t i = 0; i < labels.size(); ++i)
-        labels[i] = LanguageString(QLatin1String(keys[i]), QStringLiteral("DIALOGS"));
 }
 
 void LookupInstallation()

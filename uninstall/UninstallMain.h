@@ -81,9 +81,6 @@ void ModuleStart();
 // process (nothing installed, relocation, help, a silent run, a restart).
 void MainSequence();
 
-// The captions of the message-dialog buttons from the "DIALOGS" page.
-void LoadDialogButtonLabels();
-
 // Finds the installation through its uninstall record, the user's first;
 // with none, tells the user and ends the process with 10.
 void LookupInstallation();

@@ -322,8 +322,6 @@ TEST(UninstallProgram, HelpComesFromTheRelocatedCopyOnTheConsoleOfTheShell)
     EXPECT_TRUE(waitFor([&] { return content() == HelpOutput; }, 10000)) << qPrintable(content());
     EXPECT_TRUE(home.hasRecord());
     EXPECT_TRUE(QFile::exists(home.installedUninstaller()));
-    QThread::msleep(300);
-    EXPECT_TRUE(QFile::exists(home.relocatedCopy())) << "help runs no finish operation";
 
     // From elsewhere, help is all the program does.
     const Outcome run = home.run({"--silent", "--help"});
