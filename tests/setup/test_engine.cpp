@@ -100,6 +100,9 @@ protected:
         AppInfo = TAppInfo();
         SetDefaults(AppInfo);
         AppInfo.InstallPath = TestSupport::HermeticRoot() + "/games/Reactorium 1986/";
+        // Games named "Reactorium" may run anywhere on this machine (other
+        // tests start some); the drive must not wait for them.
+        AppInfo.TerminateProcesses = {"TavEngineTestGame"};
         WorkFolder = TestSupport::HermeticRoot() + "/work/";
         QDir().mkpath(WorkFolder);
         InstallError.clear();

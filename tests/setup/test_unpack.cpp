@@ -1,5 +1,7 @@
 #include "setup/Unpack.h"
 
+#include "setup/Crc32.h"
+
 #include "PackageFixtures.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
@@ -120,20 +122,61 @@ TEST_F(Unpacking, RefusesAnArchiveWithAnEntryThatLeavesTheFolder)
 
 TEST_F(Unpacking, ADamagedEntryFailsAndLeavesNoFileThatLooksComplete)
 {
-    const QByteArray video = Noise(400000, 7);
-    ASSERT_TRUE(WriteZip(FZip, {
-        {"Reactorium", "game"},
-        {"Assets\\Video\\cameras\\cam_1.mp4", video, true},
-        {"Assets\\Video\\cameras\\cam_2.mp4", "after the damage"},
-    }));
-    ASSERT_TRUE(DamageFile(FZip, video.mid(100000, 64)));
+    const struct {
+        const char* name;
+        bool stored;
+    } cases[] = {{"stored", true}, {"deflated", false}};
+    for (const auto& c : cases) {
+        // Noise passes through deflate verbatim, so the damage lands in the data.
+        const QByteArray video = Noise(400000, 7);
+        ASSERT_TRUE(WriteZip(FZip, {
+            {"Reactorium", "game"},
+            {"Assets\\Video\\cameras\\cam_1.mp4", video, c.stored},
+            {"Assets\\Video\\cameras\\cam_2.mp4", "after the damage"},
+        }));
+        ASSERT_TRUE(DamageFile(FZip, video.mid(100000, 64)));
 
+        EXPECT_FALSE(UnpackArchive(FZip, FDestination)) << c.name;
+        EXPECT_FALSE(QFile::exists(FZip));
+        // The entry before the damaged one is complete; the damaged one is not
+        // there under any name, and the run stopped at it.
+        EXPECT_EQ(filesBelow(FDestination), QStringList{"Reactorium"}) << c.name;
+        EXPECT_EQ(readFile(FDestination + "/Reactorium"), "game");
+        QDir(FDestination).removeRecursively();
+    }
+
+    // Damage in a compressed stream breaks the stream itself.
+    ASSERT_TRUE(WriteZip(FZip, {{"Assets\\Audio\\music\\menu_theme.mp3", QByteArray(300000, 'm')}}));
+    QFile file(FZip);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype data = bytes.indexOf("menu_theme.mp3") + 14;
+    for (qsizetype i = data; i < data + 40 && i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ 0xa5);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
     EXPECT_FALSE(UnpackArchive(FZip, FDestination));
-    EXPECT_FALSE(QFile::exists(FZip));
-    // The entry before the damaged one is complete; the damaged one is not
-    // there under any name, and the run stopped at it.
-    EXPECT_EQ(filesBelow(FDestination), QStringList{"Reactorium"});
-    EXPECT_EQ(readFile(FDestination + "/Reactorium"), "game");
+    EXPECT_TRUE(filesBelow(FDestination).isEmpty());
+}
+
+TEST(Crc32, MatchesZlibForEveryLengthAndAlignment)
+{
+    const QByteArray noise = Noise(70000, 3);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(noise.constData());
+    for (size_t offset = 0; offset < 16; ++offset) {
+        for (size_t size : {0, 1, 15, 16, 17, 63, 64, 65, 127, 128, 129, 200, 1000, 4096, 65536}) {
+            for (uint32_t start : {0u, 0x12345678u}) {
+                ASSERT_EQ(Setup::Crc32(start, bytes + offset, size), Setup::Crc32Portable(start, bytes + offset, size))
+                    << "offset " << offset << ", size " << size;
+            }
+        }
+    }
+    // Taken in pieces, as the unpacker does.
+    uint32_t crc = 0;
+    for (size_t at = 0; at < size_t(noise.size()); at += 1000)
+        crc = Setup::Crc32(crc, bytes + at, std::min<size_t>(1000, size_t(noise.size()) - at));
+    EXPECT_EQ(crc, Setup::Crc32Portable(0, bytes, size_t(noise.size())));
 }
 
 TEST_F(Unpacking, FailsForMissingCutOrForeignFiles)

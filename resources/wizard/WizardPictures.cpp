@@ -1,0 +1,15 @@
+#include "resources/wizard/WizardPictures.h"
+
+namespace WizardPictures {
+
+QPixmap TitleBar()
+{
+    return QPixmap(QStringLiteral(":/wizard/titlebar.png"));
+}
+
+QPixmap Side()
+{
+    return QPixmap(QStringLiteral(":/wizard/side.png"));
+}
+
+} // namespace WizardPictures
