@@ -442,6 +442,7 @@ void TWindow::BuildReactorsPage()
     QBoxLayout* turbine = NestedVBox(flow, 4);
     Panel19 = new TBox(Panel16, Black, Lime, 2);
     SetDesignFixedSize(Panel19, 64, 64);
+    CImage1 = NewIndicator(Panel19, QStringLiteral("turbine.gif"), 200, 48);
     Label121 = Text(Panel16, QStringLiteral("DESCHIS"), 16);
     turbine->addWidget(Panel19, 0, Qt::AlignHCenter);
     turbine->addWidget(Label121, 0, Qt::AlignHCenter);
@@ -450,6 +451,7 @@ void TWindow::BuildReactorsPage()
     QBoxLayout* output = NestedVBox(flow, 4);
     Panel23 = new TBox(Panel16, Black, Lime, 2);
     SetDesignFixedSize(Panel23, 64, 64);
+    CImage3 = NewIndicator(Panel23, QStringLiteral("output.gif"), 100, 48);
     Label122 = Text(Panel16, QStringLiteral("0,00MW"), 16);
     output->addWidget(Panel23, 0, Qt::AlignHCenter);
     output->addWidget(Label122, 0, Qt::AlignHCenter);
@@ -508,12 +510,14 @@ void TWindow::BuildManagePage()
         grid->addWidget(box, 2, column, Qt::AlignCenter);
     };
     pumpColumn(QStringLiteral("PMP_1-4"), Panel34, Label107, 0);
+    CImage7 = NewIndicator(Panel34, QStringLiteral("pump.gif"), 100, 48);
     arrows(1);
 
     auto* top = new QWidget(diagram);
     QBoxLayout* topBox = VBox(top, 0, 2);
     Panel32 = new TBox(top, Black, Red, 2);
     SetDesignFixedSize(Panel32, 64, 64);
+    CImage10 = NewIndicator(Panel32, QStringLiteral("reactor.png"), 100, 48);
     topBox->addWidget(Panel32, 0, Qt::AlignHCenter);
     QBoxLayout* rods = NestedHBox(topBox, 6);
     rods->addWidget(Text(top, QStringLiteral("CH_ROD"), 16));
@@ -531,6 +535,7 @@ void TWindow::BuildManagePage()
 
     arrows(3);
     pumpColumn(QStringLiteral("PMP_5-8"), Panel25, Label100, 4);
+    CImage4 = NewIndicator(Panel25, QStringLiteral("pump.gif"), 100, 48);
 
     grid->addWidget(Text(diagram, QStringLiteral("v"), 20, true), 3, 2, Qt::AlignCenter);
     auto* out = new QWidget(diagram);
@@ -539,6 +544,7 @@ void TWindow::BuildManagePage()
     QBoxLayout* trb = VBox(Panel27, 8, 2);
     trb->addWidget(Text(Panel27, QStringLiteral("TRB"), 16, true));
     trb->addWidget(Text(Panel27, QStringLiteral("OUT:100%"), 16));
+    CImage5 = NewIndicator(Panel27, QStringLiteral("turbine.gif"), 200, 40);
     outRow->addWidget(Panel27);
     outRow->addWidget(Text(out, QStringLiteral("-->"), 16, true, Yellow));
     Panel29 = new TBox(out, Black, Red, 2);
@@ -546,6 +552,7 @@ void TWindow::BuildManagePage()
     pwr->addWidget(Text(Panel29, QStringLiteral("PWR"), 16, true));
     Label92 = Text(Panel29, QStringLiteral("0,00MW"), 16);
     pwr->addWidget(Label92);
+    CImage6 = NewIndicator(Panel29, QStringLiteral("output.gif"), 100, 40);
     outRow->addWidget(Panel29);
     grid->addWidget(out, 4, 1, 1, 3, Qt::AlignCenter);
 
@@ -789,9 +796,9 @@ void TWindow::BuildDiedPage()
         Wrapped(Page_Died, QStringLiteral("Se pare ca tot complexul electric Chernobil a explodat din cauza unei erori tehnice..."), 20),
         Text(Page_Died, QStringLiteral("OPTIUNI DISPONIBILE COMPUTATE:"), 20, true),
     };
-    CButton* retry = NewButton(Page_Died, QStringLiteral("REINCEARCA"));
+    CButton* retry = Btn_Retry = NewButton(Page_Died, QStringLiteral("REINCEARCA"));
     retry->SetBSegoeIcon(QString(QChar(0xE72C)));
-    CButton* skip = NewButton(Page_Died, QStringLiteral("SARI LA ZIUA URMATOARE"));
+    CButton* skip = Btn_SkipDay = NewButton(Page_Died, QStringLiteral("SARI LA ZIUA URMATOARE"));
     skip->SetBSegoeIcon(QString(QChar(0xE76C)));
     CButton* quit = NewButton(Page_Died, QStringLiteral("INCHIDERE JOC"));
     quit->SetButtonIcon(CButtonIcon::cicNo);
@@ -856,8 +863,8 @@ void TWindow::BuildOverlays()
     Panel20 = new TBox(this, Black, White, 2);
     QBoxLayout* bar = HBox(Panel20, 10, 12);
     auto* icon = new TBox(Panel20, Black, Lime, 2);
-    icon->setObjectName(QStringLiteral("CImage2"));
-    SetDesignFixedSize(icon, 48, 48);
+    SetDesignFixedSize(icon, 56, 56);
+    CImage2 = NewIndicator(icon, QStringLiteral("warning.gif"), 50, 48);
     bar->addWidget(icon);
     QBoxLayout* texts = NestedVBox(bar, 2);
     texts->addWidget(Text(Panel20, QStringLiteral("ATENTIE!"), 20, true));
@@ -896,8 +903,9 @@ void TWindow::BuildDebugBar()
     add("T_EDIT", &TWindow::DebugTaskJump);
     add("PAGE", &TWindow::DebugPageJump);
     Debug_Anim = add("ANIM", &TWindow::DebugToggleWaits);
-    add("DEBG_1", [] {
-        // Starts reactor 1 with all rods pulled once the reactors exist.
+    add("DEBG_1", [this] {
+        Reactors[1].Online = true;
+        Reactors[1].Rods = 0;
     });
     add("DEBG_2", [this] { PushNotification(QStringLiteral("no!"), false); });
     add("HIDE", [this] { The_DEBG->hide(); });

@@ -50,17 +50,7 @@ void TWindow::ShowTitleScreen()
         return;
     Newgame_Diag->hide();
 
-    Btn_LoadSave->setEnabled(HasSaveFile());
-    if (HasSaveFile()) {
-        const int day = LoadSaveFile();
-        if (day == -1) {
-            Btn_LoadSave->setEnabled(false);
-            Save_Name->setText(QStringLiteral("Ziua 0"));
-        } else {
-            LoadSaveTag = day;
-            Save_Name->setText(QStringLiteral("Ziua %1").arg(day + 1));
-        }
-    }
+    ReadSaveForTitle();
 
     GradAnim->Start();
     Page_MenuScreen->show();
@@ -159,7 +149,7 @@ void TWindow::ShowCurrentDay()
     Day_Greeting->hide();
     Day_Date->hide();
     Day_Date->setText(QStringLiteral("Astazi este"));
-    DayDateHint = RomanianFormat.toString(CurrentDay().Date, QStringLiteral("dd MMMM, yyyy"));
+    DayDateHint = CurrentDateText();
 
     Page_CurrentDay->show();
     for (int i = 1; i <= 100 && !FClosing; ++i) {
@@ -240,14 +230,14 @@ void TWindow::ShowInnerPage(TPage page)
 
     switch (page) {
     case TPage::PageStatus:
-        // The reactor list's set-up (buttons of the existing reactors, the
-        // first reactor's information) runs here.
+        SetUpReactorList();
         Page_Reactors->show();
         break;
     case TPage::PageLogs:
         Page_Logs->show();
         break;
     case TPage::PageReactor:
+        SetUpManagePage();
         Page_Manage->show();
         PostTask(TTaskID::Reactor_OpenManagePage, QString::number(SelectedReactorIndex));
         break;

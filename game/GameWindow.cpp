@@ -10,11 +10,7 @@
 #include "game/TerminalLayout.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QListWidget>
 #include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 
@@ -71,6 +67,10 @@ TWindow::TWindow(QWidget* parent)
     BuildOverlays();
     BuildDebugBar();
     NotificationAnim->SetComponent(Panel20);
+    ConnectTasks();
+    ConnectReactors();
+    ConnectNotifications();
+    ConnectSave();
     for (QWidget* page : Pages())
         page->hide();
 
@@ -384,144 +384,4 @@ void TWindow::CentreDialogs()
     Box_Dialog->move(width() / 2 - Box_Dialog->width() / 2, height() / 2 - Box_Dialog->height() / 2);
     Newgame_Diag->move(Page_MenuScreen->width() / 2 - Newgame_Diag->width() / 2,
                        Page_MenuScreen->height() / 2 - Newgame_Diag->height() / 2);
-}
-
-// --- campaign state ---------------------------------------------------------------
-
-const TDayInfo& TWindow::CurrentDay() const
-{
-    return Days().at(CurrentDayIndex);
-}
-
-void TWindow::LoadDay(int index)
-{
-    if (index < 0 || index >= Days().size())
-        return;
-    CurrentDayIndex = index;
-    ClearLogs();
-    TaskMonitor->stop();
-    CurrentTaskIndex = 0;
-    LastMonitoredTask = -1;
-    if (!FClosing)
-        TaskMonitor->start();
-    for (CButton* button : {Menu_Status, Menu_Cameras, Menu_Logs, Menu_MyTask, Menu_About, Menu_Logoff})
-        button->setEnabled(true);
-    CameraFiles = {QStringLiteral("cam_1"), QStringLiteral("cam_2"), QStringLiteral("cam_3"), QStringLiteral("cam_4")};
-    LoadTask(0);
-    Brief_info->setText(CurrentDay().Briefing);
-    const QString date = RomanianFormat.toString(CurrentDay().Date, QStringLiteral("dd MMMM, yyyy"));
-    Label9->setText(date);
-    Label40->setText(date);
-}
-
-void TWindow::LoadTask(int index)
-{
-    const QList<TTask>& tasks = CurrentDay().Tasks;
-    if (index < 0 || index >= tasks.size())
-        return;
-    CurrentTaskIndex = index;
-    TaskSeconds = 0;
-    Label37->setText(tasks.at(index).Info);
-}
-
-void TWindow::PostTask(TTaskID task, const QString& data)
-{
-    emit TaskPosted(task, data);
-}
-
-void TWindow::PageCountdownTimer()
-{
-    ++PageSeconds;
-    ++TaskSeconds;
-    PostTask(TTaskID::General_PageOpenDuration,
-             QStringLiteral("P%1-%2").arg(int(CurrentPage)).arg(PageSeconds));
-    PostTask(TTaskID::General_Timeout, QString::number(TaskSeconds));
-}
-
-void TWindow::TaskMonitorTimer()
-{
-    // The story events keyed by day and task are looked up here; a tick never
-    // re-enters itself because the timer is stopped while it runs.
-    TaskMonitor->stop();
-    LastMonitoredTask = CurrentTaskIndex;
-    if (!FClosing)
-        TaskMonitor->start();
-}
-
-void TWindow::ProcessTempsTimer()
-{
-    // The reactor simulation step runs here once the reactors exist.
-}
-
-// --- logs, dialog, notifications -------------------------------------------------
-
-void TWindow::AddLog(const QString& text)
-{
-    const QList<TTask>& tasks = CurrentDay().Tasks;
-    AddLog(text, tasks.isEmpty() ? QString() : tasks.at(CurrentTaskIndex).Time);
-}
-
-void TWindow::AddLog(const QString& text, const QString& tag)
-{
-    ListBox1->insertItem(0, QStringLiteral("[%1] %2").arg(tag, text));
-}
-
-void TWindow::ClearLogs()
-{
-    ListBox1->clear();
-}
-
-void TWindow::OpenDialog(const QString& text)
-{
-    if (text.isEmpty()) {
-        Box_Dialog->hide();
-        return;
-    }
-    Label15->setText(text);
-    Box_Dialog->show();
-    Box_Dialog->raise();
-    Box_Dialog->resize(Box_Dialog->width(), Box_Dialog->sizeHint().height());
-    CentreDialogs();
-}
-
-void TWindow::PushNotification(const QString& text, bool isShort)
-{
-    // The bar is shown at once; its slide, stay time and queue belong to the
-    // notification system.
-    NotifDelay->setInterval(isShort ? 500 : 2000);
-    Label81->setText(text);
-    Panel20->move(Panel20->x(), 0);
-    Panel20->show();
-    Panel20->raise();
-}
-
-// --- save file ----------------------------------------------------------------------
-
-QString TWindow::GetSaveFilePath() const
-{
-    return SaveFolder + QStringLiteral("savefile.dat");
-}
-
-bool TWindow::HasSaveFile() const
-{
-    return QFile::exists(GetSaveFilePath());
-}
-
-int TWindow::LoadSaveFile() const
-{
-    QFile file(GetSaveFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = file.readAll();
-    // A byte-order mark chooses the encoding; otherwise the bytes are ANSI text.
-    QString text;
-    if (const auto encoding = QStringConverter::encodingForData(bytes))
-        text = QStringDecoder(*encoding).decode(bytes);
-    else
-        text = QString::fromLatin1(bytes);
-    // The whole text must be a number: no blanks, no line break.
-    static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
-    bool ok = false;
-    const int day = integer.match(text).hasMatch() ? text.toInt(&ok) : 0;
-    return ok ? day : -1;
 }

@@ -12,8 +12,10 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <stdexcept>
 
 class CButton;
+class CImage;
 class CProgress;
 class QLabel;
 class QListWidget;
@@ -24,6 +26,12 @@ class TIntAnim;
 namespace Terminal {
 class TBox;
 }
+
+// A save file that cannot be written or read; the message names the file.
+class ESaveFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TWindow : public QWidget {
     Q_OBJECT
@@ -57,35 +65,77 @@ public:
     int PageSeconds = 0;
     bool SkipWaits = false;
 
-    // --- campaign state and its hooks --------------------------------------
-    // These do what the page system needs; the campaign's task engine (task
-    // matching, story events, announcements) is built on top of them.
+    // --- campaign (GameWindow.Tasks.cpp) ------------------------------------
+    // Makes day index current and resets the day state; out-of-range indexes
+    // change nothing. Does not change the page.
     void LoadDay(int index);
     void LoadTask(int index);
+    // Reports a task event; one that matches the current task exactly
+    // completes it. Events are not remembered.
     void PostTask(TTaskID task, const QString& data);
+    void LoadNextTask();
     const TDayInfo& CurrentDay() const;
+    const TTask& CurrentTask() const;
+    // The current day's date as the terminal shows it ("26 aprilie, 1986").
+    QString CurrentDateText() const;
 
     int CurrentDayIndex = 0;
     int CurrentTaskIndex = 0;
     int TaskSeconds = 0;
     int LastMonitoredTask = -1;
 
-    // --- logs, dialog and notifications --------------------------------------
+    // Buttons served by the campaign.
+    void LogOff();          // "DELOGHARE..."
+    void ShowTaskTime();    // "[ VIZ. ORA ]"
+    void AccessList();      // "[ >> ACCES LISTA ]"
+    void RetryDay();        // "REINCEARCA"
+    void SkipDay();         // "SARI LA ZIUA URMATOARE"
+
+    // --- reactors (GameWindow.Reactors.cpp) ----------------------------------
+    TReactors Reactors;
+    int SelectedReactorIndex = 0;
+    TComp SelectedComp = TComp::None;
+    bool OverheatWarned = false;
+    // The reactor shown on the list and management pages; nullptr before
+    // any selection.
+    TReactor* SelectedReactor();
+
+    void LoadReactorInfo(int index);
+    void LoadReactor(int index);
+    void SelectComponent(TComp comp);
+    void UpdateReactorStat();
+    // "ACTIVARE" and "DEZACTIVARE".
+    void ActivateComponent();
+    void DeactivateComponent();
+    // "CRESTERE (++)" (tag 1) and "SCADERE (--)" (tag -1), released with a
+    // mouse button: the right one steps by 1, any other by 5.
+    void StepComponent(int tag, Qt::MouseButton button);
+
+    // --- logs, dialog and notifications (GameWindow.Notify.cpp) ----------------
     void AddLog(const QString& text);
     void AddLog(const QString& text, const QString& tag);
     void ClearLogs();
     // Shows text in the message dialog; an empty text closes it.
     void OpenDialog(const QString& text);
+    // Shows text in the notification bar, or queues it while the bar is busy.
     void PushNotification(const QString& text, bool isShort);
+    void NotificationShow();
+    void NotificationClose();
     // Centres the message dialog in the terminal and the new-game
     // confirmation in the title page.
     void CentreDialogs();
+    QStringList NotificationQueue;
 
-    // --- save file ---------------------------------------------------------
+    // --- save file (GameWindow.Save.cpp) ---------------------------------------
     QString GetSaveFilePath() const;
     bool HasSaveFile() const;
-    // The stored day index, or -1 when the content is not an integer.
+    // Writes CurrentDayIndex; throws ESaveFileError when it cannot.
+    void SaveGame();
+    // The stored day index, or -1 when the content is not a day of the
+    // campaign; throws ESaveFileError when the file cannot be read.
     int LoadSaveFile() const;
+    // "SALVARE JOC".
+    void SaveGameClicked();
 
     // --- cameras (GameWindow.Cameras.cpp) --------------------------------------
     // Switches the camera page to camera cam (1..4) and plays its feed, if it
@@ -198,7 +248,6 @@ public:
     QLabel* Frame_Version = nullptr;
     QLabel* Label40 = nullptr;  // date
     QList<QWidget*> FrameElements;  // everything above, hidden before each reveal
-    int SelectedReactorIndex = 0;
 
     // Reactor list page.
     QList<CButton*> ReactorButtons;  // "[ >> RE_01 ]" .. "[ >> RE_04 ]"
@@ -206,8 +255,10 @@ public:
     QLabel* Label74 = nullptr;
     QLabel* Label80 = nullptr;
     Terminal::TBox* Panel19 = nullptr;   // turbine
+    CImage* CImage1 = nullptr;
     QLabel* Label121 = nullptr;
     Terminal::TBox* Panel23 = nullptr;   // output
+    CImage* CImage3 = nullptr;
     QLabel* Label122 = nullptr;
     CButton* Btn_Manage = nullptr;
 
@@ -216,16 +267,21 @@ public:
     QLabel* Label101 = nullptr;
     QLabel* Label103 = nullptr;
     Terminal::TBox* Panel34 = nullptr;   // pumps 1-4
+    CImage* CImage7 = nullptr;
     QLabel* Label107 = nullptr;
     Terminal::TBox* Panel25 = nullptr;   // pumps 5-8
+    CImage* CImage4 = nullptr;
     QLabel* Label100 = nullptr;
     Terminal::TBox* Panel32 = nullptr;   // reactor picture frame
+    CImage* CImage10 = nullptr;
     Terminal::TBox* Panel36 = nullptr;   // reactor symbol frame
     QLabel* Label88 = nullptr;
     QLabel* Label113 = nullptr;
     QLabel* Label116 = nullptr;
     Terminal::TBox* Panel27 = nullptr;   // turbine
+    CImage* CImage5 = nullptr;
     Terminal::TBox* Panel29 = nullptr;   // output
+    CImage* CImage6 = nullptr;
     QLabel* Label92 = nullptr;
     QLabel* Label111 = nullptr;
     QLabel* Label104 = nullptr;
@@ -260,6 +316,8 @@ public:
     Terminal::TBox* Panel11 = nullptr;
     QLabel* Label44 = nullptr;
     QLabel* Action_Saved = nullptr;
+    CButton* Btn_Retry = nullptr;      // "REINCEARCA"
+    CButton* Btn_SkipDay = nullptr;    // "SARI LA ZIUA URMATOARE"
     QList<QWidget*> DiedItems;
     QList<QWidget*> EndingItems;
 
@@ -267,6 +325,7 @@ public:
     QLabel* Label15 = nullptr;
     CButton* Btn_DialogOk = nullptr;
     QLabel* Label81 = nullptr;
+    CImage* CImage2 = nullptr;
     CButton* Btn_NotificationClose = nullptr;
     QPushButton* Debug_Anim = nullptr;
 
@@ -301,6 +360,13 @@ public:
     void DateAnimStep();
     void DateAnimFinish();
     void GradAnimStep();
+    void NotificationAnimStarted();
+    void NotificationAnimFinished();
+    void NotifDelayTimer();
+    void NotificationProcessorTimer();
+    void SaveAnimationStarted();
+    void SaveAnimationStep();
+    void SaveAnimationFinished();
 
     // The scan line's position in design pixels.
     int LineTop() const { return FLineTop; }
@@ -335,6 +401,14 @@ private:
     void BuildEndingPage();
     void BuildOverlays();
     void BuildDebugBar();
+    // A small animated picture filling a frame of the reactor pages.
+    CImage* NewIndicator(Terminal::TBox* frame, const QString& picture, int gifSpeed, int size);
+    // Connects the buttons, pictures and animations of the campaign, the
+    // reactor pages, the notification bar and the save animation.
+    void ConnectTasks();
+    void ConnectReactors();
+    void ConnectNotifications();
+    void ConnectSave();
     QWidget* NewPage();
     QWidget* NewInnerPage();
     CButton* NewButton(QWidget* parent, const QString& text, bool bracketed = false);
@@ -351,6 +425,20 @@ private:
     void ShowActionPage();
     void ShowDied();
     void ShowEnding();
+    // The set-up of the reactor list and of the management page.
+    void SetUpReactorList();
+    void SetUpManagePage();
+    // The title screen's look at the save file.
+    void ReadSaveForTitle();
+
+    // Story events: what happens on the day dated `date` when a task with
+    // story event `event` becomes current.
+    void RunStoryEvent(int date, int event);
+    void RunAccidentEvent(int event);
+    // An error the player is told about in the system's error box.
+    void ReportError(const QString& message);
+    // The notification bar is on screen or about to slide in.
+    bool NotificationBarBusy() const;
 
     // Reveal: hide all the elements, then show each and wait its delay.
     // Returns false when the window started closing meanwhile.
@@ -389,6 +477,7 @@ private:
 
     QList<QWidget*> FPages;       // TPage order; nullptr for the black pages
     QList<QWidget*> FInnerPages;  // in PagerContain
+    QString FNotificationText;    // the notification on the bar, uncut
     double FScale = 1.0;
     int FLineTop = 0;
     bool FClosing = false;

@@ -252,8 +252,9 @@ TEST_F(TerminalTest, InnerPageTitles)
         TPage page;
         const char* title;
     } cases[] = {
-        {TPage::PageStatus, "Reactoare..."},  {TPage::PageLogs, "Loguri..."},
-        {TPage::PageReactor, "Reactoarul R_03..."}, {TPage::PageSecurityCam, "Camere video..."},
+        // The reactor page first: the list page selects reactor 1.
+        {TPage::PageReactor, "Reactoarul R_03..."}, {TPage::PageStatus, "Reactoare..."},
+        {TPage::PageLogs, "Loguri..."}, {TPage::PageSecurityCam, "Camere video..."},
         {TPage::PageMyTask, "MyTask..."},   {TPage::PageDespre, "Despre..."},
     };
     window->SelectedReactorIndex = 3;
