@@ -14,7 +14,6 @@
 #include "util/Tav.Paths.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -41,8 +40,8 @@ namespace {
 
 bool consoleCalled()
 {
-    // The parent is asked once: the first process ends while the copy it
-    // started still writes to the console they share.
+    // The parent is asked once: should it end during the run, the console it
+    // gave us stays the one we write to.
     static const bool called = sysconsole::ConsoleCalled();
     return called;
 }
