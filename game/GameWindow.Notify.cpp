@@ -11,8 +11,6 @@
 #include <QListWidget>
 #include <QTimer>
 
-using namespace Terminal;
-
 void TWindow::ConnectNotifications()
 {
     connect(NotifDelay, &QTimer::timeout, this, &TWindow::NotifDelayTimer);

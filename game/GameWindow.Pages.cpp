@@ -796,13 +796,13 @@ void TWindow::BuildDiedPage()
         Wrapped(Page_Died, QStringLiteral("Se pare ca tot complexul electric Chernobil a explodat din cauza unei erori tehnice..."), 20),
         Text(Page_Died, QStringLiteral("OPTIUNI DISPONIBILE COMPUTATE:"), 20, true),
     };
-    CButton* retry = Btn_Retry = NewButton(Page_Died, QStringLiteral("REINCEARCA"));
-    retry->SetBSegoeIcon(QString(QChar(0xE72C)));
-    CButton* skip = Btn_SkipDay = NewButton(Page_Died, QStringLiteral("SARI LA ZIUA URMATOARE"));
-    skip->SetBSegoeIcon(QString(QChar(0xE76C)));
+    Btn_Retry = NewButton(Page_Died, QStringLiteral("REINCEARCA"));
+    Btn_Retry->SetBSegoeIcon(QString(QChar(0xE72C)));
+    Btn_SkipDay = NewButton(Page_Died, QStringLiteral("SARI LA ZIUA URMATOARE"));
+    Btn_SkipDay->SetBSegoeIcon(QString(QChar(0xE76C)));
     CButton* quit = NewButton(Page_Died, QStringLiteral("INCHIDERE JOC"));
     quit->SetButtonIcon(CButtonIcon::cicNo);
-    for (CButton* button : {retry, skip, quit}) {
+    for (CButton* button : {Btn_Retry, Btn_SkipDay, quit}) {
         SetDesignFixedWidth(button, 380);
         DiedItems.append(button);
     }
@@ -870,8 +870,11 @@ void TWindow::BuildOverlays()
     texts->addWidget(Text(Panel20, QStringLiteral("ATENTIE!"), 20, true));
     Label81 = Text(Panel20, QString(), 16);
     Label81->setTextFormat(Qt::PlainText);
+    // The message takes the bar's free width whatever its length; a longer
+    // one is cut with an ellipsis when the bar slides in.
+    Label81->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(Label81);
-    bar->addStretch();
+    bar->setStretchFactor(texts, 1);
     Btn_NotificationClose = NewButton(Panel20, QStringLiteral("x"));
     SetDesignFixedSize(Btn_NotificationClose, 40, 40);
     bar->addWidget(Btn_NotificationClose);

@@ -49,7 +49,6 @@ public:
         : QObject(target), FOnClick(std::move(onClick))
     {
         target->installEventFilter(this);
-        target->setCursor(Qt::PointingHandCursor);
     }
 
 protected:

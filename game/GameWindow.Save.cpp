@@ -5,8 +5,8 @@
 
 #include "components/Tav.Animation.h"
 #include "components/Tav.Visual.Button.h"
-#include "game/EngineGlobal.h"
 #include "game/TerminalLayout.h"
+#include "game/EngineGlobal.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,8 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-using namespace Terminal;
 
 void TWindow::ConnectSave()
 {

@@ -3,7 +3,6 @@
 #include "fluent_kit/QFX.Application.h"
 #include "fluent_kit/QFX.ThemeManager.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
-#include "platform/Folders.h"
 #include "platform/Processes.h"
 #include "setup/InstallEngine.h"
 #include "setup/InstallerConfig.h"
@@ -36,7 +35,7 @@ QString WorkFolder;
 namespace {
 
 // Held from the main sequence to the end of the process.
-TInstanceGuard* gInstanceGuard = nullptr;
+std::unique_ptr<TInstanceGuard> gInstanceGuard;
 
 bool consoleCalled()
 {
@@ -121,7 +120,7 @@ void ModuleEnd()
             // Left behind in the private temporary folder; nothing else to do on the way out.
         }
     }
-    delete std::exchange(gInstanceGuard, nullptr);
+    gInstanceGuard.reset();
 }
 
 // ---- Main sequence ----
@@ -132,7 +131,7 @@ void MainSequence()
     IsAdmin = Platform::IsAdministrator();
     Force = HasSwitch(QStringLiteral("force"));
 
-    gInstanceGuard = new TInstanceGuard();
+    gInstanceGuard = std::make_unique<TInstanceGuard>();
     gInstanceGuard->Create();
     if (gInstanceGuard->AlreadyExists() && !Force)
         FatalExit(QStringLiteral("Another instance of the installer is already running"), 5);

@@ -1,22 +1,7 @@
-// Uninstall: placeholder entry until the uninstaller lands.
-#include "localization/Tav.Languages.AppLocalizations.Global.h"
-
-#include <QApplication>
-#include <QLabel>
-
-#include <cstdio>
+// Uninstall: removes "Reactorium 1986" through its wizard or, with --silent, without a window.
+#include "uninstall/UninstallMain.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    try {
-        ChooseStartupLanguage();
-    } catch (const ELanguageError& error) {
-        // The message separates its lines with a lone CR, which a terminal would overprint.
-        std::fprintf(stderr, "%s\n", qPrintable(error.Message().replace(u'\r', u'\n')));
-        return 1;
-    }
-    QLabel label(QStringLiteral("Reactorium 1986 - Uninstall"));
-    label.show();
-    return app.exec();
+    return Uninstall::RunUninstall(argc, argv);
 }

@@ -11,6 +11,8 @@ namespace {
 
 bool gConnected = false;
 
+const char* const kHandedDown = "TAV_CONSOLE_CALLED";
+
 } // namespace
 
 QString sysconsole::GetParentProcessName()
@@ -22,8 +24,16 @@ QString sysconsole::GetParentProcessName()
 bool sysconsole::ConsoleCalled()
 {
     static const QStringList shells = {"sh", "bash", "dash", "zsh", "fish", "ksh", "mksh", "tcsh", "csh", "pwsh"};
+    if (qgetenv(kHandedDown) == "1")
+        return true;
     const QString parent = GetParentProcessName();
     return !parent.isEmpty() && shells.contains(QFileInfo(parent).fileName().toLower());
+}
+
+void sysconsole::HandDownConsole()
+{
+    if (ConsoleCalled())
+        qputenv(kHandedDown, "1");
 }
 
 bool sysconsole::Connect(bool force)

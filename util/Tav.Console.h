@@ -13,8 +13,14 @@ public:
     // be found or read.
     static QString GetParentProcessName();
     // Whether the parent is a command shell: sh, bash, dash, zsh, fish, ksh,
-    // mksh, tcsh, csh or pwsh.
+    // mksh, tcsh, csh or pwsh; or whether a program called from one handed its
+    // console down (HandDownConsole).
     static bool ConsoleCalled();
+    // For a program that hands its work to a copy of itself: the copy's parent
+    // is then no shell, yet it writes to the same terminal, so when this
+    // program was called from a console, the programs it starts from now on
+    // are told so through their environment (TAV_CONSOLE_CALLED=1).
+    static void HandDownConsole();
     // When not yet connected and (force or ConsoleCalled()): connects and
     // returns true. Otherwise false.
     static bool Connect(bool force);

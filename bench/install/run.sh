@@ -10,6 +10,8 @@ build="$(cd "${1:-build}" && pwd)"
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The machine may be shared: its load says how far the figures can be trusted.
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # ---- The package: the game, nine libraries, twenty sounds, seven videos ----
 pkg="$work/package"
@@ -59,14 +61,34 @@ home_env=(HOME="$work/home/home" XDG_DATA_HOME="$work/home/home/.local/share"
           XDG_CONFIG_HOME="$work/home/home/.config" XDG_CACHE_HOME="$work/home/home/.cache"
           XDG_STATE_HOME="$work/home/home/.local/state" XDG_RUNTIME_DIR="$work/home/run"
           TMPDIR="$work/home/tmp" TAV_MACHINE_PREFIX="$work/home/machine")
+# Nothing left to write from the run before, and a moment for the disk.
+settle() { sync; sleep 1; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'; }
+
+# ---- Help with the package embedded ----
+# From a command shell, so that the help goes to the console; the shell's own
+# start is measured alone and taken off.
+help_ms() {
+  ( export "${home_env[@]}"
+    fresh_home
+    sh -c '"$0" --help > /dev/null; exit $?' "$1"
+    settle
+    local t0 t1 t2 t3
+    t0=$(date +%s%N)
+    for _ in $(seq 20); do sh -c '"$0" --help > /dev/null; exit $?' "$1"; done
+    t1=$(date +%s%N)
+    for _ in $(seq 20); do sh -c '"$0" > /dev/null; exit $?' /bin/true; done
+    t2=$(date +%s%N)
+    awk -v a="$t0" -v b="$t1" -v c="$t2" 'BEGIN { printf "%.1f ms (%.1f ms with the shell)", (2 * b - a - c) / 20e6, (b - a) / 20e6 }' )
+}
+echo "Setup --help with the 680 MB package: $(help_ms "$work/Setup"); with the build's own package: $(help_ms "$build/bin/Setup") (target < 50 ms)"
 
 # Both sides start with nothing waiting to be written, and are timed as
 # wall clock (the figure that counts) and as CPU seconds of the process and
 # its children (steadier on a machine that others share).
 anchor() {
   rm -rf "$work/anchor"; mkdir -p "$work/anchor/x"
-  sync
+  settle
   local t0 t1 t2
   t0=$(date +%s%N)
   /usr/bin/time -f "%U %S" -o "$work/cpu-copy" cp "$work/game.zip" "$work/anchor/game.zip"
@@ -81,7 +103,7 @@ anchor() {
 
 install() {
   fresh_home
-  sync
+  settle
   local t0 t1
   t0=$(date +%s%N)
   env "${home_env[@]}" /usr/bin/time -f "%M %U %S" -o "$work/peak" "$work/Setup" --silent
@@ -96,7 +118,7 @@ install() {
 # with the other's data in the page cache.
 anchor > /dev/null
 install > /dev/null
-rounds=5
+rounds=7
 ratios=(); cpu_ratios=()
 for round in $(seq $rounds); do
   read -r copy bsd total anchor_cpu < <(anchor)
@@ -109,20 +131,4 @@ for round in $(seq $rounds); do
 done
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 echo "median ratio: $(median "${ratios[@]}") wall clock, $(median "${cpu_ratios[@]}") CPU (target <= 1.0); peak RSS target < 65536 KiB"
-
-# ---- Help with the package embedded ----
-# From a command shell, so that the help goes to the console; the shell's own
-# start is measured alone and taken off.
-help_ms() {
-  ( export "${home_env[@]}"
-    fresh_home
-    sh -c '"$0" --help > /dev/null; exit $?' "$1"
-    local t0 t1 t2 t3
-    t0=$(date +%s%N)
-    for _ in $(seq 20); do sh -c '"$0" --help > /dev/null; exit $?' "$1"; done
-    t1=$(date +%s%N)
-    for _ in $(seq 20); do sh -c '"$0" > /dev/null; exit $?' /bin/true; done
-    t2=$(date +%s%N)
-    awk -v a="$t0" -v b="$t1" -v c="$t2" 'BEGIN { printf "%.1f ms (%.1f ms with the shell)", (2 * b - a - c) / 20e6, (b - a) / 20e6 }' )
-}
-echo "Setup --help with the 680 MB package: $(help_ms "$work/Setup"); with the build's own package: $(help_ms "$build/bin/Setup") (target < 50 ms)"
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -772,6 +772,19 @@ TEST_F(CampaignTest, QueuedNotificationFollowsAsAShortOne)
     EXPECT_EQ(window->Panel20->y(), -100);
 }
 
+TEST_F(CampaignTest, LongNotificationIsCutWithAnEllipsis)
+{
+    window->NotificationAnim->SetDuration(0.05f);
+    const QString text = QStringLiteral("OBIECTIV NOU: ") + QStringLiteral("tije de grafit ").repeated(20);
+    window->PushNotification(text, false);
+    ASSERT_TRUE(WaitFor([&] { return window->Panel20->isVisible(); }));
+    const QString shown = window->Label81->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("OBIECTIV NOU: tije")));
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_LE(window->Label81->fontMetrics().horizontalAdvance(shown), window->Label81->width());
+    EXPECT_LE(window->Label81->geometry().right(), window->Btn_NotificationClose->geometry().left());
+}
+
 TEST_F(CampaignTest, NotificationWaitsWhileTheBarSlidesOut)
 {
     window->NotificationAnim->SetDuration(0.05f);

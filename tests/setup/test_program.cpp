@@ -279,6 +279,11 @@ TEST(SetupProgram, SilentInstallNeedsNoDisplayAndStaysQuietForPrograms)
     const Outcome help = home.run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out, HelpOutput);
+
+    // The window cannot open: said plainly, not a crash of the window system.
+    const Outcome window = home.run({}, false);
+    EXPECT_EQ(window.exitCode, 1);
+    EXPECT_TRUE(window.err.contains("--silent"));
 }
 
 TEST(SetupProgram, HelpOnTheConsoleOfAShell)

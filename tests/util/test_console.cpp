@@ -2,6 +2,7 @@
 
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -57,6 +58,14 @@ TEST(Console, WritesOnlyWhenStartedFromAShell)
         const Output output = runProbe(c.program, c.arguments);
         EXPECT_EQ(output.out, c.expected) << c.label << "\n" << output.err.toStdString();
     }
+}
+
+TEST(Console, AConsoleHandedDownReachesAProgramWhoseParentIsNoShell)
+{
+    // What HandDownConsole leaves for the copy a program called from a shell starts.
+    TestSupport::ScopedEnvironment environment;
+    environment.set("TAV_CONSOLE_CALLED", "1");
+    EXPECT_EQ(runProbe(CONSOLE_PROBE, {}).out, "(!) Installation type: silent\nafter disconnect\n");
 }
 
 TEST(Console, ParentProcessNameIsTheFullPath)

@@ -1,0 +1,309 @@
+// The uninstall engine in this process: the four steps on an installation
+// laid out the way Setup lays it out, and the timer drive of the uninstall page.
+#include "installer_shared/InstallerShared.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "support/QtPrinters.h"
+#include "uninstall/UninstallEngine.h"
+#include "uninstall/UninstallMain.h"
+#include "util/Tav.Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Uninstall;
+using Platform::Registry;
+using Platform::RegistryHive;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content = "x")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(content);
+}
+
+QString launcherIn(const QString& folder)
+{
+    return folder + "/" + AppName + ".desktop";
+}
+
+// One installation of either kind, with its launchers, folders and record.
+struct Installation {
+    explicit Installation(bool userInstall, const QString& name)
+        : UserInstall(userInstall)
+        , Folder((userInstall ? Platform::UserDataHome() : Platform::ProgramFilesFolder()) + "/" + name + "/")
+        , StartMenu(launcherIn(userInstall ? Platform::UserApplicationsFolder() : Platform::MachineApplicationsFolder()))
+        , Desktop(launcherIn(Platform::UserDesktopFolder()))
+        , Data(Platform::UserDataHome() + "/Tarvel Software/Reactorium/")
+    {
+        writeFile(Folder + "Reactorium");
+        writeFile(Folder + "Uninstall");
+        writeFile(Folder + "Assets/Video/cameras/cam_1.mp4");
+        writeFile(StartMenu, "[Desktop Entry]\n");
+        if (userInstall)
+            writeFile(Desktop, "[Desktop Entry]\n");
+        writeFile(Data + "savefile.dat");
+        Registry(UninstallRootKey(userInstall)).createKey(UninstallKeyPath(AppName)).writeText("InstallLocation", Folder);
+
+        AppInfo = TAppInfo();
+        AppInfo.InstallPath = Folder;
+        AppInfo.AppDataPath = Data;
+        AppInfo.UserInstall = userInstall;
+        AppInfo.RemoveProgramData = true;
+        UninstallError.clear();
+        AutoClose = false;
+    }
+
+    ~Installation()
+    {
+        for (const QString& folder : {Folder, Data})
+            QDir(folder).removeRecursively();
+        QFile::remove(StartMenu);
+        QFile::remove(Desktop);
+        Registry(UninstallRootKey(UserInstall)).deleteKey(UninstallKeyPath(AppName));
+    }
+
+    bool hasRecord() const { return Registry(UninstallRootKey(UserInstall)).keyExists(UninstallKeyPath(AppName)); }
+
+    const bool UserInstall;
+    const QString Folder;
+    const QString StartMenu;
+    const QString Desktop;
+    const QString Data;
+};
+
+void runAllSteps()
+{
+    for (int step = 0; step <= UninstallStepCount + 1; ++step)
+        DoUninstallStep(step);
+}
+
+TEST(UninstallEngine, RemovesACurrentUserInstallation)
+{
+    Installation install(true, "Reactorium 1986");
+    const QString otherLauncher = launcherIn(Platform::UserApplicationsFolder()).replace(AppName, "Other Game");
+    writeFile(otherLauncher);
+    // An all-users launcher of the same name belongs to another installation.
+    const QString machineLauncher = launcherIn(Platform::MachineApplicationsFolder());
+    writeFile(machineLauncher);
+
+    DoUninstallStep(1);
+    EXPECT_FALSE(QFile::exists(install.StartMenu));
+    EXPECT_FALSE(QFile::exists(install.Desktop));
+    EXPECT_TRUE(QFile::exists(install.Folder + "Reactorium")) << "files go in step 2";
+    DoUninstallStep(2);
+    EXPECT_FALSE(QFileInfo::exists(install.Folder));
+    EXPECT_FALSE(QFileInfo::exists(install.Data));
+    EXPECT_TRUE(install.hasRecord()) << "the record goes in step 3";
+    DoUninstallStep(3);
+    EXPECT_FALSE(install.hasRecord());
+    DoUninstallStep(4);
+
+    EXPECT_EQ(UninstallError, "");
+    EXPECT_TRUE(QFile::exists(otherLauncher));
+    EXPECT_TRUE(QFile::exists(machineLauncher));
+    EXPECT_TRUE(QFileInfo(Platform::UserDataHome() + "/Tarvel Software").isDir()) << "only the install folder goes";
+    QFile::remove(otherLauncher);
+    QFile::remove(machineLauncher);
+}
+
+TEST(UninstallEngine, RemovesAnAllUsersInstallationFromTheMachineFolders)
+{
+    Installation install(false, "Tarvel Software/Reactorium 1986");
+    const QString userLauncher = launcherIn(Platform::UserApplicationsFolder());
+    writeFile(userLauncher);
+    Registry(RegistryHive::CurrentUser).createKey(UninstallKeyPath(AppName));
+
+    runAllSteps();
+    EXPECT_EQ(UninstallError, "");
+    EXPECT_FALSE(QFile::exists(install.StartMenu));
+    EXPECT_FALSE(QFileInfo::exists(install.Folder));
+    EXPECT_FALSE(install.hasRecord());
+    EXPECT_TRUE(QFile::exists(userLauncher)) << "the user's own launcher is not this installation's";
+    EXPECT_TRUE(Registry(RegistryHive::CurrentUser).keyExists(UninstallKeyPath(AppName)));
+    QFile::remove(userLauncher);
+    Registry(RegistryHive::CurrentUser).deleteKey(UninstallKeyPath(AppName));
+}
+
+TEST(UninstallEngine, KeepsTheDataWhenAskedAndMissingPartsAreNoFailure)
+{
+    {
+        Installation install(true, "Reactorium 1986");
+        AppInfo.RemoveProgramData = false;
+        runAllSteps();
+        EXPECT_EQ(UninstallError, "");
+        EXPECT_TRUE(QFile::exists(install.Data + "savefile.dat"));
+        EXPECT_FALSE(QFileInfo::exists(install.Folder));
+    }
+    {
+        Installation install(true, "Reactorium 1986");
+        QFile::remove(install.StartMenu);
+        QFile::remove(install.Desktop);
+        QDir(install.Folder).removeRecursively();
+        QDir(install.Data).removeRecursively();
+        Registry(RegistryHive::CurrentUser).deleteKey(UninstallKeyPath(AppName));
+        runAllSteps();
+        EXPECT_EQ(UninstallError, "");
+    }
+    {
+        Installation install(true, "Reactorium 1986");
+        AppInfo.InstallPath.clear();
+        AppInfo.AppDataPath.clear();
+        runAllSteps();
+        EXPECT_EQ(UninstallError, "") << "a record without a location names no folder";
+        EXPECT_TRUE(QFile::exists(install.Folder + "Reactorium"));
+    }
+}
+
+TEST(UninstallEngine, NeverDeletesTheUsersOrTheSystemsOwnFolders)
+{
+    const QString home = Platform::HomeFolder();
+    writeFile(home + "/notes.txt");
+    writeFile(Platform::UserConfigHome() + "/settings.conf");
+    writeFile(Platform::UserDesktopFolder() + "/picture.png");
+    QDir().mkpath(Platform::ProgramFilesFolder());
+    QDir::setCurrent(Platform::UserDataHome());
+
+    struct Case {
+        const char* label;
+        QString installPath;
+    };
+    const Case cases[] = {
+        {"root", "/"},
+        {"home", home + "/"},
+        {"home without slash", home},
+        {"above home", QFileInfo(home).path() + "/"},
+        {"data home", Platform::UserDataHome() + "/"},
+        {"config home", Platform::UserConfigHome() + "/"},
+        {"desktop", Platform::UserDesktopFolder() + "/"},
+        {"system folder", "/usr/"},
+        {"machine program files", Platform::ProgramFilesFolder() + "/"},
+        {"through dots", Platform::UserDataHome() + "/Tarvel Software/../"},
+        {"relative", "Tarvel Software/"},
+    };
+    for (const Case& c : cases) {
+        Installation install(true, "Reactorium 1986");
+        writeFile(install.Folder + "../Tarvel Software/keep.txt");
+        AppInfo.InstallPath = c.installPath;
+        runAllSteps();
+        EXPECT_EQ(UninstallError, "DELETE_FILES") << c.label;
+        for (const QString& file : {home + "/notes.txt", Platform::UserConfigHome() + "/settings.conf",
+                                    Platform::UserDesktopFolder() + "/picture.png", install.Folder + "Reactorium",
+                                    install.Folder + "../Tarvel Software/keep.txt"})
+            EXPECT_TRUE(QFile::exists(file)) << c.label << ": " << qPrintable(file);
+        // The other parts still run.
+        EXPECT_FALSE(QFileInfo::exists(install.Data)) << c.label;
+        EXPECT_FALSE(install.hasRecord()) << c.label;
+    }
+
+    Installation install(true, "Reactorium 1986");
+    AppInfo.AppDataPath = Platform::UserDataHome();
+    runAllSteps();
+    EXPECT_EQ(UninstallError, "DELETE_DATA");
+    EXPECT_FALSE(QFileInfo::exists(install.Folder));
+    EXPECT_TRUE(QFile::exists(install.Data + "savefile.dat"));
+}
+
+TEST(UninstallEngine, ALauncherThatCannotBeDeletedRaisesWithoutAFailureCode)
+{
+    Installation install(true, "Reactorium 1986");
+    // A folder in the launcher's place cannot be removed as a file, whoever runs the test.
+    QFile::remove(install.StartMenu);
+    writeFile(install.StartMenu + "/inside");
+    EXPECT_THROW(DoUninstallStep(1), EUninstallError);
+    EXPECT_EQ(UninstallError, "");
+    QDir(install.StartMenu).removeRecursively();
+}
+
+// What the uninstall page would show.
+class RecordingSink : public TUninstallProgressSink {
+public:
+    void UninstallWaiting() override { Events << "waiting"; }
+    void UninstallProgress(int percent) override { Events << QString::number(percent); }
+    void UninstallFinished() override { Events << "finished:" + UninstallError; }
+    QStringList Events;
+};
+
+TEST(UninstallDrive, OneStepPerTickThenTheResultOnTheFifth)
+{
+    Installation install(true, "Reactorium 1986");
+    RecordingSink sink;
+    TUninstallDrive drive(&sink);
+    drive.Reset();
+
+    drive.Tick();
+    EXPECT_EQ(drive.Counter(), 1);
+    EXPECT_FALSE(QFile::exists(install.StartMenu));
+    EXPECT_TRUE(QFileInfo::exists(install.Folder));
+    drive.Tick();
+    EXPECT_FALSE(QFileInfo::exists(install.Folder));
+    EXPECT_TRUE(install.hasRecord());
+    drive.Tick();
+    EXPECT_FALSE(install.hasRecord());
+    drive.Tick();
+    EXPECT_EQ(sink.Events, (QStringList{"0", "25", "50", "75"}));
+    drive.Tick();
+    EXPECT_EQ(sink.Events, (QStringList{"0", "25", "50", "75", "100", "finished:"}));
+    EXPECT_EQ(drive.Counter(), 5);
+}
+
+TEST(UninstallDrive, AFailureEndsTheRunOnTheNextTickWhichStillRunsOneStep)
+{
+    Installation install(true, "Reactorium 1986");
+    AppInfo.InstallPath = Platform::HomeFolder() + "/";
+    RecordingSink sink;
+    TUninstallDrive drive(&sink);
+    drive.Reset();
+    drive.Tick();
+    drive.Tick();
+    EXPECT_EQ(UninstallError, "DELETE_FILES");
+    EXPECT_TRUE(install.hasRecord());
+    drive.Tick();
+    EXPECT_EQ(sink.Events, (QStringList{"0", "25", "50", "finished:DELETE_FILES"}));
+    EXPECT_FALSE(install.hasRecord()) << "step 3 runs on the tick that ends the run";
+    EXPECT_EQ(UninstallExitCode(), 2);
+}
+
+TEST(UninstallDrive, WaitsWhileTheGameRunsBeforeTheFirstStep)
+{
+    Installation install(true, "Reactorium 1986");
+    const QString game = QDir::tempPath() + "/game/Reactorium";
+    QDir().mkpath(QFileInfo(game).path());
+    ASSERT_TRUE(QFile::copy("/bin/sleep", game));
+    QProcess running;
+    running.start(game, {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+
+    RecordingSink sink;
+    TUninstallDrive drive(&sink);
+    drive.Reset();
+    drive.Tick();
+    drive.Tick();
+    EXPECT_EQ(sink.Events, (QStringList{"waiting", "waiting"}));
+    EXPECT_EQ(drive.Counter(), 0);
+    EXPECT_TRUE(QFile::exists(install.StartMenu));
+
+    running.kill();
+    running.waitForFinished();
+    drive.Tick();
+    EXPECT_EQ(sink.Events, (QStringList{"waiting", "waiting", "0"}));
+    EXPECT_FALSE(QFile::exists(install.StartMenu));
+
+    // Once the steps have begun the game is no reason to wait.
+    running.start(game, {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    drive.Tick();
+    EXPECT_EQ(sink.Events.last(), "25");
+    running.kill();
+    running.waitForFinished();
+    QFile::remove(game);
+}
+
+} // namespace

@@ -1,0 +1,450 @@
+// The packed Uninstall program run as the user would run it, on installations
+// the packed Setup made: from the install folder (where it moves itself to the
+// temporary folder first) or from elsewhere, from a command shell or from
+// another program, in a home of its own.
+#include "installer_shared/InstallerShared.h"
+#include "platform/Registry.h"
+#include "support/HermeticEnvironment.h"
+#include "support/QtPrinters.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+using Platform::Registry;
+
+namespace {
+
+const QString SetupProgram = QStringLiteral(TAV_BIN_DIR "/Setup");
+const QString UninstallProgram = QStringLiteral(TAV_BIN_DIR "/Uninstall");
+const QString App = QStringLiteral("Reactorium 1986");
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QStringList lines() const
+    {
+        QStringList result = out.split('\n');
+        if (!result.isEmpty() && result.last().isEmpty())
+            result.removeLast();
+        return result;
+    }
+};
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly))
+        hash.addData(&file);
+    return hash.result();
+}
+
+void writeFile(const QString& path, const QByteArray& content = "x")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(content);
+}
+
+// "chattr +i": a file that not even root can delete. False where the
+// filesystem or the tool does not allow it.
+bool setImmutable(const QString& path, bool on)
+{
+    return QProcess::execute("chattr", {on ? "+i" : "-i", path}) == 0;
+}
+
+// A fresh home for one test: every folder Setup and Uninstall read or write.
+class Home {
+public:
+    explicit Home(const QString& name)
+        : Root(TestSupport::HermeticRoot() + "/homes/" + name)
+    {
+        QDir(Root).removeRecursively();
+        for (const char* folder : {"/home", "/tmp", "/run", "/machine"})
+            QDir().mkpath(Root + folder);
+        QFile::setPermissions(Root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert("HOME", Root + "/home");
+        Environment.insert("XDG_DATA_HOME", Root + "/home/.local/share");
+        Environment.insert("XDG_CONFIG_HOME", Root + "/home/.config");
+        Environment.insert("XDG_CACHE_HOME", Root + "/home/.cache");
+        Environment.insert("XDG_STATE_HOME", Root + "/home/.local/state");
+        Environment.insert("XDG_RUNTIME_DIR", Root + "/run");
+        Environment.insert("TMPDIR", Root + "/tmp");
+        Environment.insert("TAV_MACHINE_PREFIX", Root + "/machine");
+        Environment.remove("TAV_NOT_ADMIN");
+        Environment.remove("TAV_CONSOLE_CALLED");
+    }
+
+    QString installFolder() const { return Root + "/home/.local/share/Tarvel Software/Reactorium 1986/"; }
+    QString installedUninstaller() const { return installFolder() + "Uninstall"; }
+    QString relocatedCopy() const { return Root + "/tmp/uninstaller_temp"; }
+    QString dataFolder() const { return Root + "/home/.local/share/Tarvel Software/Reactorium/"; }
+    QString startMenuLauncher() const { return Root + "/home/.local/share/applications/Reactorium 1986.desktop"; }
+    QString desktopLauncher() const { return Root + "/home/Desktop/Reactorium 1986.desktop"; }
+    Registry userHive() const { return Registry(Root + "/home/.config/tarvelsoft/registry.sqlite"); }
+    Registry machineHive() const { return Registry(Root + "/machine/var/lib/tarvelsoft/registry.sqlite"); }
+    bool hasRecord() const { return userHive().keyExists(UninstallKeyPath(App)); }
+
+    void addRecord(bool machine, const QString& location) const
+    {
+        Registry hive = machine ? machineHive() : userHive();
+        hive.createKey(UninstallKeyPath(App)).writeText("InstallLocation", location);
+    }
+
+    // A silent install with Setup, plus a save file for the game's data folder.
+    void install() const
+    {
+        const Outcome setup = run({"--silent"}, false, SetupProgram);
+        ASSERT_EQ(setup.exitCode, 0) << qPrintable(setup.err);
+        ASSERT_TRUE(QFile::exists(installedUninstaller()));
+        writeFile(dataFolder() + "savefile.dat");
+    }
+
+    QProcess* start(const QStringList& arguments, bool fromShell, const QString& program) const
+    {
+        auto* process = new QProcess();
+        process->setProcessEnvironment(Environment);
+        if (fromShell)
+            // The shell stays the parent: "exit $?" keeps it from handing its process over.
+            process->start("/bin/sh", QStringList{"-c", "\"$0\" \"$@\"; exit $?", program} + arguments);
+        else
+            process->start(program, arguments);
+        process->waitForStarted();
+        return process;
+    }
+
+    Outcome run(const QStringList& arguments, bool fromShell = true, const QString& program = UninstallProgram) const
+    {
+        std::unique_ptr<QProcess> process(start(arguments, fromShell, program));
+        if (!process->waitForFinished(120000))
+            process->kill();
+        process->waitForFinished();
+        return {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
+                QString::fromUtf8(process->readAllStandardOutput()), QString::fromUtf8(process->readAllStandardError())};
+    }
+
+    // Whether the relocated copy has done its work: the record is gone.
+    bool waitForRelocatedRun() const
+    {
+        return waitFor([this] { return !hasRecord(); }, 20000);
+    }
+
+    const QString Root;
+    QProcessEnvironment Environment;
+};
+
+const QStringList SilentSuccess{"", "(!) Uninstall type: silent", "(!) Successfully uninstalled!"};
+const QStringList SilentFailure{"", "(!) Uninstall type: silent", "<!> Error: an error occured"};
+
+const QString HelpOutput = "Avalabile Parameters:\n"
+                           "\n"
+                           "------------------------\n"
+                           "--help -> Shows this information\n"
+                           "--language <id> -- Select language\n"
+                           "--silent -> Installs the program in the background with no GUI\n"
+                           "--start -> Starts the instalation process after opening the program\n"
+                           "--auto-close -> Close the uninstaller after the operation completed\n"
+                           "--keep-app-data -> Keep the program's settings and data on this computer\n"
+                           "--auto-delete -> Auto-delete installer when closed\n"
+                           "\n";
+
+// The text of key on the uninstaller's "DIALOGS" page in language, from the
+// translation sources the program's package is built from.
+QString dialogsText(const QString& language, const QString& key)
+{
+    QFile file(QStringLiteral(TAV_SOURCE_DIR "/resources/localization/uninstall/%1/DIALOGS.txt").arg(language));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.startsWith(key + "="))
+            return line.mid(key.size() + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(UninstallProgram, SilentFromTheInstallFolderMovesToTheTemporaryFolderAndLeavesNothing)
+{
+    Home home("relocated");
+    const QStringList before = filesBelow(home.Root + "/home");
+    home.install();
+    const QByteArray uninstaller = fileHash(home.installedUninstaller());
+    ASSERT_EQ(uninstaller, fileHash(UninstallProgram));
+
+    const Outcome run = home.run({"--silent"}, false, home.installedUninstaller());
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    // The copy was made; it deletes itself about three seconds after its end.
+    EXPECT_EQ(fileHash(home.relocatedCopy()), uninstaller);
+
+    ASSERT_TRUE(home.waitForRelocatedRun());
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(home.installFolder()); }, 5000));
+    EXPECT_FALSE(QFile::exists(home.startMenuLauncher())) << "the Start-menu entry with its uninstall action";
+    EXPECT_FALSE(QFile::exists(home.desktopLauncher()));
+    EXPECT_FALSE(QFileInfo::exists(home.dataFolder()));
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(home.relocatedCopy()); }, 6000));
+
+    // What stays of Setup's work: the icon font and the registry store the
+    // record was kept in, now without it.
+    QStringList left = filesBelow(home.Root + "/home");
+    left.removeIf([&](const QString& file) { return before.contains(file) || file.startsWith(".cache/"); });
+    QStringList expected{".config/tarvelsoft/registry.sqlite"};
+    if (QFile::exists(home.Root + "/home/.local/share/fonts/SegoeIcons.ttf"))
+        expected << ".local/share/fonts/SegoeIcons.ttf";
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
+TEST(UninstallProgram, StartedFromElsewhereItWorksInPlaceAndDeletesItselfOnlyWhenAsked)
+{
+    Home home("elsewhere");
+    home.install();
+    const QString kept = home.Root + "/home/Downloads/Uninstall";
+    const QString deleted = home.Root + "/home/Downloads/Uninstall-once";
+    QDir().mkpath(home.Root + "/home/Downloads");
+    ASSERT_TRUE(QFile::copy(UninstallProgram, kept));
+    ASSERT_TRUE(QFile::copy(UninstallProgram, deleted));
+
+    Outcome run = home.run({"--silent"}, true, kept);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.lines(), SilentSuccess);
+    EXPECT_FALSE(QFileInfo::exists(home.installFolder()));
+    EXPECT_FALSE(home.hasRecord());
+    EXPECT_FALSE(QFile::exists(home.relocatedCopy()));
+
+    home.install();
+    run = home.run({"/-silent", "--ad"}, true, deleted);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(home.hasRecord());
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(deleted); }, 6000));
+    // The first run ended earlier still: had it asked for its deletion, it would be gone.
+    EXPECT_TRUE(QFile::exists(kept));
+}
+
+TEST(UninstallProgram, KeepAppDataAndTheConsoleLinesOfAnOrdinaryUser)
+{
+    Home home("keep-data");
+    home.install();
+    home.Environment.insert("TAV_NOT_ADMIN", "1");
+    // "--silent" wins over "--start".
+    const Outcome run = home.run({"--start", "--keep-app-data", "--silent"});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.lines(), (QStringList{"", "(!) User Install Type: false", "(!) Uninstall type: silent",
+                                        "(!) Successfully uninstalled!"}));
+    EXPECT_TRUE(QFile::exists(home.dataFolder() + "savefile.dat"));
+    EXPECT_FALSE(QFileInfo::exists(home.installFolder()));
+    EXPECT_FALSE(home.hasRecord());
+}
+
+TEST(UninstallProgram, NothingInstalledEndsWithTenInTheChosenLanguage)
+{
+    Home home("nothing");
+    home.Environment.remove("LC_ALL");
+    home.Environment.remove("LC_MESSAGES");
+    home.Environment.insert("LANG", "C.UTF-8");
+    for (const char* language : {"de", "en", "es", "fr", "ja", "pt", "ro", "zh"}) {
+        const QString expected = dialogsText(language, "noversioninstalled_text");
+        ASSERT_FALSE(expected.isEmpty()) << language;
+        // Nothing installed ends the program before its switches are read.
+        const Outcome run = home.run({"--help", "--language", language});
+        EXPECT_EQ(run.exitCode, 10) << language;
+        EXPECT_EQ(run.out, expected + "\n") << language;
+    }
+
+    home.Environment.insert("LANG", "ro_RO.UTF-8");
+    Outcome run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 10);
+    EXPECT_EQ(run.out, dialogsText("ro", "noversioninstalled_text") + "\n");
+
+    // No display and no console: the message goes to standard error.
+    home.Environment.insert("LANG", "C.UTF-8");
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        home.Environment.remove(variable);
+    run = home.run({}, false);
+    EXPECT_EQ(run.exitCode, 10);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.contains("There is no version of this software installed.")) << qPrintable(run.err);
+}
+
+TEST(UninstallProgram, HelpComesFromTheRelocatedCopyOnTheConsoleOfTheShell)
+{
+    Home home("help");
+    home.install();
+    // The copy outlives the shell's wait, so its lines are collected in a file.
+    const QString output = home.Root + "/help.txt";
+    QProcess shell;
+    shell.setProcessEnvironment(home.Environment);
+    shell.start("/bin/sh", {"-c", "\"$0\" --help > \"$1\"; exit $?", home.installedUninstaller(), output});
+    ASSERT_TRUE(shell.waitForFinished(20000));
+    EXPECT_EQ(shell.exitCode(), 0);
+
+    const auto content = [&] {
+        QFile file(output);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(waitFor([&] { return content() == HelpOutput; }, 10000)) << qPrintable(content());
+    EXPECT_TRUE(home.hasRecord());
+    EXPECT_TRUE(QFile::exists(home.installedUninstaller()));
+
+    // From elsewhere, help is all the program does.
+    const Outcome run = home.run({"--silent", "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, HelpOutput);
+    EXPECT_TRUE(home.hasRecord());
+}
+
+TEST(UninstallProgram, MissingLaunchersAndFolderAreNoFailure)
+{
+    Home home("missing");
+    home.install();
+    QFile::remove(home.startMenuLauncher());
+    QFile::remove(home.desktopLauncher());
+    QDir(home.installFolder()).removeRecursively();
+    QDir(home.dataFolder()).removeRecursively();
+
+    const Outcome run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.lines(), SilentSuccess);
+    EXPECT_FALSE(home.hasRecord());
+}
+
+TEST(UninstallProgram, WhatCannotBeDeletedStaysAndTheRunStillSucceeds)
+{
+    Home home("undeletable");
+    home.install();
+    const QString held = home.installFolder() + "Assets/held.dat";
+    writeFile(held);
+    if (!setImmutable(held, true))
+        GTEST_SKIP() << "no immutable files here (chattr)";
+
+    Outcome run = home.run({"--silent"});
+    setImmutable(held, false);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.lines(), SilentSuccess);
+    EXPECT_EQ(filesBelow(home.installFolder()), QStringList{"Assets/held.dat"});
+    EXPECT_FALSE(home.hasRecord());
+
+    // A launcher that cannot be deleted is no step failure but an error that
+    // ends the silent run before the later steps.
+    home.install();
+    ASSERT_TRUE(setImmutable(home.desktopLauncher(), true));
+    run = home.run({"--silent"});
+    setImmutable(home.desktopLauncher(), false);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("Reactorium 1986.desktop")) << qPrintable(run.err);
+    EXPECT_FALSE(run.out.contains("(!) Successfully uninstalled!"));
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
+    EXPECT_TRUE(home.hasRecord());
+}
+
+TEST(UninstallProgram, ARecordNamingTheHomeOrTheRootIsRefused)
+{
+    Home home("protected");
+    writeFile(home.Root + "/home/notes.txt");
+    const QStringList homeFiles = filesBelow(home.Root + "/home");
+    for (const QString& location : {home.Root + "/home/", QString("/")}) {
+        home.addRecord(false, location);
+        const Outcome run = home.run({"--silent"});
+        EXPECT_EQ(run.exitCode, 2) << qPrintable(location);
+        EXPECT_EQ(run.lines(), SilentFailure) << qPrintable(location);
+        QStringList now = filesBelow(home.Root + "/home");
+        now.removeAll(".config/tarvelsoft/registry.sqlite");
+        EXPECT_EQ(now, homeFiles) << qPrintable(location);
+    }
+    EXPECT_TRUE(QFileInfo(TAV_BIN_DIR "/Uninstall").isFile());
+}
+
+TEST(UninstallProgram, AnAllUsersInstallationNeedsAdministratorRights)
+{
+    Home home("all-users");
+    const QString folder = home.Root + "/machine/opt/Tarvel Software/Reactorium 1986/";
+    writeFile(folder + "Reactorium");
+    writeFile(home.Root + "/machine/usr/local/share/applications/Reactorium 1986.desktop");
+    home.addRecord(true, folder);
+
+    // An ordinary user is sent to the elevated restart; with nothing to
+    // elevate through (no pkexec on the path) nothing more starts.
+    const QString emptyFolder = home.Root + "/no-tools";
+    QDir().mkpath(emptyFolder);
+    QProcessEnvironment ordinary = home.Environment;
+    home.Environment.insert("TAV_NOT_ADMIN", "1");
+    home.Environment.insert("PATH", emptyFolder);
+    Outcome run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 3) << qPrintable(run.err);
+    EXPECT_TRUE(QFile::exists(folder + "Reactorium"));
+    EXPECT_TRUE(home.machineHive().keyExists(UninstallKeyPath(App)));
+
+    // An administrator removes it from the machine's folders.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root for the administrator's run";
+    home.Environment = ordinary;
+    run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFile::exists(home.Root + "/machine/usr/local/share/applications/Reactorium 1986.desktop"));
+    EXPECT_FALSE(home.machineHive().keyExists(UninstallKeyPath(App)));
+}
+
+TEST(UninstallProgram, TheWindowUninstallsAtOnceAndEndsWithTheRunsCode)
+{
+    Home home("window");
+    home.install();
+    Outcome run = home.run({"--start", "--auto-close"}, false);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(QFileInfo::exists(home.installFolder()));
+    EXPECT_FALSE(home.hasRecord());
+
+    home.addRecord(false, home.Root + "/home/");
+    run = home.run({"--start", "--auto-close"}, false);
+    EXPECT_EQ(run.exitCode, 2) << qPrintable(run.err);
+}
+
+TEST(UninstallProgram, ACopyThatCannotBeMadeEndsWithAnErrorReport)
+{
+    Home home("no-copy");
+    home.install();
+    // A folder in the copy's place cannot be deleted as a file.
+    writeFile(home.relocatedCopy() + "/inside");
+    const Outcome run = home.run({"--silent"}, false, home.installedUninstaller());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(home.relocatedCopy())) << qPrintable(run.err);
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
+    EXPECT_TRUE(home.hasRecord());
+}

@@ -1,0 +1,285 @@
+#include "uninstall/UninstallMain.h"
+
+#include "fluent_kit/QFX.Application.h"
+#include "fluent_kit/QFX.ThemeManager.h"
+#include "installer_shared/InstallerShared.h"
+#include "localization/Tav.Languages.AppLocalizations.Global.h"
+#include "platform/Folders.h"
+#include "platform/Launch.h"
+#include "platform/Processes.h"
+#include "uninstall/UninstallEngine.h"
+#include "uninstall/UninstallWizard.h"
+#include "util/Tav.CommandLine.h"
+#include "util/Tav.Console.h"
+#include "util/Tav.Paths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+namespace Uninstall {
+
+const QString AppName = QStringLiteral("Reactorium 1986");
+const QString AppDataFolder = QStringLiteral("%APPDATA%/Tarvel Software/Reactorium/");
+const QStringList TerminateProcesses{QStringLiteral("Reactorium")};
+const QString AppModelID;
+const QString RelocatedFileName = QStringLiteral("uninstaller_temp");
+const QString LauncherSuffix = QStringLiteral(".desktop");
+
+TAppInfo AppInfo;
+bool AutoClose = false;
+bool AutoDelete = false;
+bool IsAdmin = false;
+int StartPage = 1;
+
+namespace {
+
+bool consoleCalled()
+{
+    // The parent is asked once: should it end during the run, the console it
+    // gave us stays the one we write to.
+    static const bool called = sysconsole::ConsoleCalled();
+    return called;
+}
+
+} // namespace
+
+// ---- The command line ----
+
+TRunMode CommandLineMode()
+{
+    if (HasSwitch(QStringLiteral("silent")))
+        return TRunMode::Silent;
+    if (HasSwitch(QStringLiteral("start")))
+        return TRunMode::Start;
+    return TRunMode::Normal;
+}
+
+QString HelpText()
+{
+    const QStringList lines{
+        QStringLiteral("Avalabile Parameters:"),
+        QString(),
+        QStringLiteral("------------------------"),
+        QStringLiteral("--help -> Shows this information"),
+        QStringLiteral("--language <id> -- Select language"),
+        QStringLiteral("--silent -> Installs the program in the background with no GUI"),
+        QStringLiteral("--start -> Starts the instalation process after opening the program"),
+        QStringLiteral("--auto-close -> Close the uninstaller after the operation completed"),
+        QStringLiteral("--keep-app-data -> Keep the program's settings and data on this computer"),
+        QStringLiteral("--auto-delete -> Auto-delete installer when closed"),
+    };
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1Char('\r');
+    return text;
+}
+
+void Log(const QString& text)
+{
+    if (consoleCalled())
+        sysconsole::QuickOutput(text);
+}
+
+bool ConsoleOnlyRun()
+{
+    return HasSwitch(QStringLiteral("silent")) || (HasSwitch(QStringLiteral("help")) && consoleCalled());
+}
+
+// ---- Start-up ----
+
+void ModuleStart()
+{
+    ChooseStartupLanguage();
+}
+
+void MainSequence()
+{
+    LoadDialogButtonCaptions();
+    IsAdmin = Platform::IsAdministrator();
+    LookupInstallation();
+    RelocateToTemp();
+    ParseCommandLine();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw EUninstallError(QStringLiteral("Uninstall needs a display for its window. Use --silent to uninstall without one."));
+    LoadIconFontResource();
+    ShowWizard();
+}
+
+void LookupInstallation()
+{
+    const TPreviousInstall previous = GetPreviousInstall(AppName, TInstallSupport::Both);
+    if (!previous.Exists)
+        FatalExit(LanguageString(QStringLiteral("noversioninstalled_text"), QStringLiteral("DIALOGS")), 10);
+    AppInfo.InstallPath = previous.InstallPath;
+    AppInfo.AppDataPath = ExpandPath(AppDataFolder);
+    AppInfo.UserInstall = previous.UserInstall();
+    AppInfo.RemoveProgramData = true;
+}
+
+namespace {
+
+QString comparableFolder(const QString& folder)
+{
+    // The program's own folder comes with symbolic links resolved; the record's
+    // may name the same folder through one.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return IncludeTrailingSlash(canonical.isEmpty() ? folder : canonical).toLower();
+}
+
+} // namespace
+
+bool RunsFromInstallFolder()
+{
+    if (AppInfo.InstallPath.isEmpty())
+        return false;
+    return comparableFolder(QCoreApplication::applicationDirPath()) == comparableFolder(AppInfo.InstallPath);
+}
+
+void RelocateToTemp()
+{
+    if (!RunsFromInstallFolder())
+        return;
+    const QString folder = ExpandPath(QStringLiteral("%TEMP%/"));
+    const QString target = folder + RelocatedFileName;
+
+    QFile old(target);
+    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+        if (!old.remove())
+            throw EUninstallError(QStringLiteral("Cannot delete \"%1\": %2").arg(target, old.errorString()));
+    }
+    QFile self(QCoreApplication::applicationFilePath());
+    if (!self.copy(target))
+        throw EUninstallError(QStringLiteral("Cannot copy the uninstaller to \"%1\": %2").arg(target, self.errorString()));
+
+    // The copy writes to the console this process was called from.
+    sysconsole::HandDownConsole();
+    const QStringList arguments = QStringList{QStringLiteral("--auto-delete")} + CommandLineArguments();
+    const Platform::StartResult started =
+        Platform::StartDetached(target, arguments, ExcludeTrailingSlash(folder), Platform::StartAs::CurrentUser);
+    // Ending with 0 would tell the caller the uninstall is under way.
+    if (!started.started())
+        throw EUninstallError(QStringLiteral("Cannot start the uninstaller copy \"%1\".").arg(target));
+    QThread::msleep(500);
+    EndProcess(0);
+}
+
+namespace {
+
+[[noreturn]] void showHelp()
+{
+    if (consoleCalled()) {
+        for (const QString& line : HelpText().split(QLatin1Char('\r')))
+            sysconsole::QuickOutput(line);
+        sysconsole::Disconnect();
+    } else {
+        ShowMessageDialog(QStringLiteral("Help"), HelpText(), TDialogButtons::OK);
+    }
+    EndProcess(0);
+}
+
+} // namespace
+
+void ParseCommandLine()
+{
+    if (HasSwitch(QStringLiteral("help")))
+        showHelp();
+    Log(QString());
+
+    AutoDelete = HasSwitch(QStringLiteral("auto-delete")) || HasSwitch(QStringLiteral("ad"));
+    if (HasSwitch(QStringLiteral("auto-close")) || HasSwitch(QStringLiteral("closeafterfinish")))
+        AutoClose = true;
+    const TRunMode mode = CommandLineMode();
+    AppInfo.RemoveProgramData = !HasSwitch(QStringLiteral("keep-app-data"));
+
+    if (!AppInfo.UserInstall && !IsAdmin)
+        RestartSelf(QStringLiteral("--alluser"), true);
+    if (mode == TRunMode::Normal)
+        return;
+    if (AppInfo.UserInstall && !IsAdmin)
+        Log(QStringLiteral("(!) User Install Type: ") + BoolToStrValue(IsAdmin));
+    if (mode == TRunMode::Start) {
+        Log(QStringLiteral("(!) Uninstall type: normal"));
+        StartPage = 3;
+        return;
+    }
+    RunSilentUninstall();
+}
+
+void RunSilentUninstall()
+{
+    Log(QStringLiteral("(!) Uninstall type: silent"));
+    // The game is not waited for: files it holds open stay behind.
+    for (int step = 1; step <= UninstallStepCount; ++step)
+        DoUninstallStep(step);
+    Log(UninstallError.isEmpty() ? QStringLiteral("(!) Successfully uninstalled!")
+                                 : QStringLiteral("<!> Error: an error occured"));
+    AutoClose = true;
+    FinishUninstall();
+    // Without a window the finish operation has ended the process already.
+    EndProcess(UninstallExitCode());
+}
+
+// ---- The program ----
+
+namespace {
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// A console-only run, or any run without a display, gets a QCoreApplication,
+// chosen before anything else exists: a QApplication would abort on a
+// machine without a display. Such a run can still say that nothing is
+// installed or show its help; only the window itself then refuses.
+std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    SetCommandLineArguments(arguments);
+    const bool consoleOnly = ConsoleOnlyRun();
+    ResetCommandLineArguments();
+    if (consoleOnly || !hasDisplay())
+        return std::make_unique<QCoreApplication>(argc, argv);
+    return std::make_unique<FXApplication>(argc, argv);
+}
+
+void reportFailure(const QString& message)
+{
+    // The message may separate its lines with a lone CR, which a terminal would overprint.
+    std::fprintf(stderr, "%s\n", qPrintable(QString(message).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        FXApplication::ShowUnhandled(message);
+}
+
+} // namespace
+
+int RunUninstall(int argc, char** argv)
+{
+    const std::unique_ptr<QCoreApplication> application = createApplication(argc, argv);
+    try {
+        ModuleStart();
+    } catch (const ELanguageError& error) {
+        reportFailure(error.Message());
+        return 1;
+    }
+    try {
+        MainSequence();
+        return application->exec();
+    } catch (const std::exception& error) {
+        // A relocation that failed, a launcher that could not be deleted in
+        // the silent run, no display for the window: the program ends with
+        // the error rather than vanish.
+        reportFailure(QString::fromUtf8(error.what()));
+        return 1;
+    }
+}
+
+} // namespace Uninstall

@@ -1,0 +1,12 @@
+#pragma once
+// The seam between start-up and the wizard window: start-up calls
+// ShowWizard() once the command line is read; the window takes it from
+// there (StartPage 3 starts uninstalling at once). The window drives the
+// engine with TUninstallDrive and runs FinishUninstall from its close query
+// when Finishing() is still false.
+
+namespace Uninstall {
+
+void ShowWizard();
+
+} // namespace Uninstall
