@@ -71,42 +71,33 @@ quint32 EstimatedSize(const QString& folder)
     return quint32(qMin<qint64>(bytes / 1024, std::numeric_limits<quint32>::max()));
 }
 
-namespace {
-
-void check(RegistryStatus status, const QString& what)
-{
-    if (status != RegistryStatus::Ok)
-        throw EInstallerError(QStringLiteral("Could not write %1 of the uninstall record (%2).")
-                                  .arg(what, Platform::RegistryStatusName(status)));
-}
-
-} // namespace
-
 void WriteUninstallRecord(const TUninstallRecord& record, bool userInstall)
 {
+    const auto text = [](const char* name, const QString& value) {
+        return Platform::RegistryValue{QLatin1String(name), Platform::RegistryValueType::Text, value, 0};
+    };
+    const auto number = [](const char* name, quint32 value) {
+        return Platform::RegistryValue{QLatin1String(name), Platform::RegistryValueType::Number, QString(), value};
+    };
+    QList<Platform::RegistryValue> values;
+    if (!record.DisplayIcon.isEmpty())
+        values << text("DisplayIcon", record.DisplayIcon);
+    values << text("DisplayName", record.DisplayName) << text("DisplayVersion", record.DisplayVersion)
+           << number("EstimatedSize", EstimatedSize(record.InstallLocation))
+           << text("InstallLocation", record.InstallLocation) << number("NoModify", 1) << number("NoRepair", 1)
+           << text("Publisher", record.Publisher) << text("UninstallString", record.UninstallString)
+           << text("URLInfoAbout", record.URLInfoAbout) << text("HelpLink", record.HelpLink)
+           << text("URLUpdateInfo", record.URLUpdateInfo);
+
     Registry registry(UninstallRootKey(userInstall));
     RegistryKey key = registry.createKey(UninstallKeyPath(record.DisplayName));
-    check(key.status(), QStringLiteral("the key"));
-
-    const auto text = [&key](const char* name, const QString& value) {
-        check(key.writeText(QLatin1String(name), value), QLatin1String(name));
-    };
-    const auto number = [&key](const char* name, quint32 value) {
-        check(key.writeNumber(QLatin1String(name), value), QLatin1String(name));
-    };
-    if (!record.DisplayIcon.isEmpty())
-        text("DisplayIcon", record.DisplayIcon);
-    text("DisplayName", record.DisplayName);
-    text("DisplayVersion", record.DisplayVersion);
-    number("EstimatedSize", EstimatedSize(record.InstallLocation));
-    text("InstallLocation", record.InstallLocation);
-    number("NoModify", 1);
-    number("NoRepair", 1);
-    text("Publisher", record.Publisher);
-    text("UninstallString", record.UninstallString);
-    text("URLInfoAbout", record.URLInfoAbout);
-    text("HelpLink", record.HelpLink);
-    text("URLUpdateInfo", record.URLUpdateInfo);
+    RegistryStatus status = key.status();
+    // One transaction for the whole record: a value that fails leaves those
+    // before it written, as separate writes would.
+    if (status == RegistryStatus::Ok)
+        status = key.writeValues(values);
+    if (status != RegistryStatus::Ok)
+        throw EInstallerError(QStringLiteral("Could not write the uninstall record (%1).").arg(Platform::RegistryStatusName(status)));
 }
 
 void RemoveUninstallRecord(const QString& appName, bool userInstall)

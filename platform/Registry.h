@@ -80,6 +80,10 @@ public:
 
     RegistryStatus writeText(const QString& name, const QString& text);
     RegistryStatus writeNumber(const QString& name, quint32 number);
+    // Writes the values in their order in one transaction (one wait for the
+    // disk instead of one per value). When one fails, those before it stay
+    // written and the rest is not tried; the status is the failure's.
+    RegistryStatus writeValues(const QList<RegistryValue>& values);
     // ValueNotFound when there is no such value.
     RegistryStatus deleteValue(const QString& name);
 

@@ -561,24 +561,40 @@ QStringList RegistryKey::subKeyNames() const
 
 RegistryStatus RegistryKey::write(const RegistryValue& value)
 {
+    return writeValues({value});
+}
+
+RegistryStatus RegistryKey::writeValues(const QList<RegistryValue>& values)
+{
     if (!isOpen())
         return FStatus;
     if (isReadOnly())
         return RegistryStatus::AccessDenied;
     const QString keyFold = folded(FPath);
-    return inTransaction(*FHive, [&](sqlite3* db, int& code) {
+    // The values before a failing one are committed, as separate writes
+    // would have left them; the rest is not tried.
+    int failed = SQLITE_OK;
+    const RegistryStatus status = inTransaction(*FHive, [&](sqlite3* db, int&) {
         if (!keyRowExists(db, keyFold))
             return RegistryStatus::KeyNotFound;
-        Statement upsert(db, "INSERT INTO vals (key, fold, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
-                             " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
-        upsert.bind(1, keyFold).bind(2, folded(value.name)).bind(3, value.name);
-        if (value.type == RegistryValueType::Number)
-            upsert.bind(4, qint64(1)).bind(5, qint64(value.number));
-        else
-            upsert.bind(4, qint64(0)).bind(5, value.text);
-        code = upsert.run();
+        for (const RegistryValue& value : values) {
+            Statement upsert(db, "INSERT INTO vals (key, fold, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+                                 " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+            upsert.bind(1, keyFold).bind(2, folded(value.name)).bind(3, value.name);
+            if (value.type == RegistryValueType::Number)
+                upsert.bind(4, qint64(1)).bind(5, qint64(value.number));
+            else
+                upsert.bind(4, qint64(0)).bind(5, value.text);
+            if (const int code = upsert.run(); code != SQLITE_OK) {
+                failed = code;
+                break;
+            }
+        }
         return RegistryStatus::Ok;
     });
+    if (status != RegistryStatus::Ok)
+        return status;
+    return failed == SQLITE_OK ? RegistryStatus::Ok : FHive->fail(failed);
 }
 
 RegistryStatus RegistryKey::writeText(const QString& name, const QString& text)

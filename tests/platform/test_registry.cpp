@@ -262,3 +262,29 @@ TEST(RegistryStatusNames, EveryStatusHasItsName)
 }
 
 } // namespace
+
+TEST_F(RegistryStore, WriteValuesWritesAllInOrderAtOnce)
+{
+    Registry registry(FFile);
+    RegistryKey key = registry.createKey("Batch");
+    ASSERT_EQ(key.writeText("Second", "old"), RegistryStatus::Ok);
+    const QList<RegistryValue> values{
+        {"First", RegistryValueType::Text, "one", 0},
+        {"SECOND", RegistryValueType::Number, {}, 2},
+        {"Third", RegistryValueType::Text, "three", 0},
+    };
+    EXPECT_EQ(key.writeValues(values), RegistryStatus::Ok);
+    EXPECT_EQ(key.writeValues({}), RegistryStatus::Ok);
+
+    const QList<RegistryValue> expected{
+        {"Second", RegistryValueType::Number, {}, 2}, // kept its place and spelling, took the new type
+        {"First", RegistryValueType::Text, "one", 0},
+        {"Third", RegistryValueType::Text, "three", 0},
+    };
+    EXPECT_EQ(Registry(FFile).openKey("batch").values(), expected);
+
+    EXPECT_EQ(registry.openKey("Batch").writeValues(values), RegistryStatus::AccessDenied) << "opened read-only";
+    ASSERT_EQ(registry.deleteKey("Batch"), RegistryStatus::Ok);
+    EXPECT_EQ(key.writeValues(values), RegistryStatus::KeyNotFound);
+    EXPECT_FALSE(registry.keyExists("Batch"));
+}
