@@ -164,7 +164,11 @@ TFormMain::TFormMain(QWidget* parent)
     FormCreate();
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    // The slide ends before the pages it moves go away.
+    delete PanelAnimate;
+}
 
 FXLayout* TFormMain::Page(int n) const
 {

@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -545,6 +546,28 @@ TEST_F(Wizard, NavigationDoesNotReactDuringASlide)
     EXPECT_TRUE(next()->isEnabled());
     EXPECT_EQ(licence->geometry(), get<FXLayout>("Panels_Container")->rect());
     EXPECT_FALSE(get<FXLayout>("Page_Welcome")->isVisible());
+}
+
+TEST_F(Wizard, BothSidePicturesDragTheWindow)
+{
+    open();
+    for (const char* name : {"TitlePicture", "SidePicture"}) {
+        auto* picture = get<QWidget>(name);
+        const QPoint start = FForm->pos();
+        const QPoint press = picture->mapToGlobal(QPoint(50, 20));
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(50, 20), QPointF(press), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(picture, &down);
+        // Without a window manager the window follows the mouse until release.
+        const QPoint moved = press + QPoint(30, 12);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(FForm->mapFromGlobal(moved)), QPointF(moved), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(FForm.data(), &drag);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(FForm->mapFromGlobal(moved)), QPointF(moved), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(FForm.data(), &up);
+        EXPECT_EQ(FForm->pos(), start + QPoint(30, 12)) << name;
+    }
 }
 
 TEST_F(Wizard, InstallKindIsAskedWhenThePackageAllowsBoth)
