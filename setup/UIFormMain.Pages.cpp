@@ -17,59 +17,16 @@
 #include "fluent_kit/QFX.ScrollBox.h"
 #include "fluent_kit/QFX.StringList.h"
 #include "fluent_kit/QFX.TextBox.h"
+#include "installer_shared/WizardParts.h"
 #include "resources/wizard/WizardPictures.h"
-#include "setup/UIFormParts.h"
 
-#include <initializer_list>
+#include <algorithm>
 
 namespace Setup {
 
 namespace {
 
-QString mainui(const char* key)
-{
-    return QStringLiteral("[[mainui@%1]]").arg(QLatin1String(key));
-}
-
-// A word-wrapped paragraph under what is docked above it.
-FXTextBox* paragraph(QWidget* parent, const char* name, const QString& text, int topMargin = 6)
-{
-    auto* box = Docked<FXTextBox>(parent, QLatin1String(name), FXAlign::Top);
-    box->SetWordWrap(true);
-    box->SetLayoutVertical(TLayout::Beginning);
-    box->SetMarginsFill(Sides(4, topMargin, 4, 0));
-    box->SetText(text);
-    return box;
-}
-
-// Glyphs laid over each other, in the accent colour.
-FXLayout* icon(QWidget* parent, const QString& name, std::initializer_list<char32_t> glyphs, int size)
-{
-    auto* holder = Docked<FXLayout>(parent, name, FXAlign::None, size, size);
-    int layer = 0;
-    for (char32_t glyph : glyphs) {
-        auto* view = Docked<FXIconView>(holder, QStringLiteral("%1_Glyph%2").arg(holder->objectName()).arg(++layer),
-                                        FXAlign::Client);
-        view->SetGlyph(glyph);
-        view->SetUseAccentColor(true);
-    }
-    return holder;
-}
-
-// The header row of a page: its icon and its title.
-FXLayout* header(FXLayout* page, std::initializer_list<char32_t> glyphs, const char* titleKey)
-{
-    const QString name = page->objectName() + QLatin1String("_Header");
-    auto* row = Docked<FXLayout>(page, name, FXAlign::Top, 0, 48);
-    auto* glyph = icon(row, name + QLatin1String("_Icon"), glyphs, 36);
-    glyph->SetAlign(FXAlign::Left);
-    glyph->SetMarginsFill(Sides(2, 6, 12, 6));
-    auto* title = Docked<FXTextBox>(row, name + QLatin1String("_Title"), FXAlign::Client);
-    title->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 14));
-    title->SetWordWrap(true);
-    title->SetText(mainui(titleKey));
-    return row;
-}
+using namespace WizardParts;
 
 // A row that holds buttons at their own widths.
 FXLayout* buttonRow(FXLayout* page, FXAlign align, int topMargin)
@@ -77,17 +34,6 @@ FXLayout* buttonRow(FXLayout* page, FXAlign align, int topMargin)
     auto* row = Docked<FXLayout>(page, page->objectName() + QLatin1String("_Buttons"), align, 0, 35);
     row->SetMarginsFill(Sides(4, topMargin, 0, 0));
     return row;
-}
-
-FXButton* button(QWidget* parent, const char* name, FXAlign align, int width, const QString& text, char32_t glyph)
-{
-    auto* b = Docked<FXButton>(parent, QLatin1String(name), align, width, 35);
-    b->SetText(text);
-    b->SetImage(FXIconSelect::Glyph(glyph));
-    // One line beside the icon: a wrapping caption measured to its exact
-    // width may break where it has room.
-    b->SetWordWrap(false);
-    return b;
 }
 
 // A titled group of the settings page: a lighter panel that stands out.
@@ -101,7 +47,7 @@ FXLayout* optionGroup(FXScrollBox* scroll, const char* name, const char* titleKe
     group->SetMarginsFill(Sides(0, 0, 6, 8));
     auto* title = Docked<FXTextBox>(group, QLatin1String(name) + QLatin1String("_Title"), FXAlign::Top);
     title->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 10));
-    title->SetText(mainui(titleKey));
+    title->SetText(MainUi(titleKey));
     return group;
 }
 
@@ -110,7 +56,7 @@ FXLayout* optionGroup(FXScrollBox* scroll, const char* name, const char* titleKe
 void TFormMain::BuildWindow()
 {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(mainui("caption"));
+    setWindowTitle(MainUi("caption"));
     setFixedSize(ClientWidth, ClientHeight);
     SetTitlebarText(QString());
     SetTitlebarIcon(false);
@@ -159,22 +105,22 @@ void TFormMain::BuildNavigation()
     Buttons_Container = Docked<FXLayout>(Main_Container, QStringLiteral("Buttons_Container"), FXAlign::Bottom, 0, 35);
     Buttons_Container->SetMarginsFill(Sides(0, 8, 0, 0));
 
-    Navigation_Info = button(Buttons_Container, "Navigation_Info", FXAlign::Left, 40, QString(), 0xE946);
-    Navigation_Info->setToolTip(mainui("hint_about_package"));
+    Navigation_Info = NavButton(Buttons_Container, "Navigation_Info", FXAlign::Left, 40, QString(), 0xE946);
+    Navigation_Info->setToolTip(MainUi("hint_about_package"));
 
     PickLang = new FXPopupMenu(this);
     PickLang->setObjectName(QStringLiteral("PickLang"));
-    FXButton2 = button(Buttons_Container, "FXButton2", FXAlign::Left, 70, QString(), 0xF2B7);
+    FXButton2 = NavButton(Buttons_Container, "FXButton2", FXAlign::Left, 70, QString(), 0xF2B7);
     FXButton2->SetButtonKind(FXButtonKind::Dropdown);
     FXButton2->SetDropDown(PickLang);
     FXButton2->SetMarginsFill(Sides(6, 0, 0, 0));
 
     // Docked from the right edge in this order: Next outermost.
-    Navigation_Next = button(Buttons_Container, "Navigation_Next", FXAlign::Right, 140, QString(), 0xE101);
+    Navigation_Next = NavButton(Buttons_Container, "Navigation_Next", FXAlign::Right, 140, QString(), 0xE101);
     Navigation_Next->SetTag(2);
     Navigation_Next->SetButtonKind(FXButtonKind::Accent);
     Navigation_Next->SetImageLayout(FXDrawLayout::Right);
-    Navigation_Previous = button(Buttons_Container, "Navigation_Previous", FXAlign::Right, 140, mainui("btn_previous"), 0xE100);
+    Navigation_Previous = NavButton(Buttons_Container, "Navigation_Previous", FXAlign::Right, 140, MainUi("btn_previous"), 0xE100);
     Navigation_Previous->SetTag(1);
     Navigation_Previous->SetMarginsFill(Sides(0, 0, 6, 0));
 }
@@ -191,8 +137,8 @@ FXLayout* TFormMain::NewPage(int number, const char* name)
 void TFormMain::BuildInstallPickPage()
 {
     Page_InstallPick = NewPage(PageInstallPick, "Page_InstallPick");
-    header(Page_InstallPick, {0xE97C}, "installtype_title");
-    paragraph(Page_InstallPick, "InstallType_Text", mainui("installtype_text"));
+    PageHeader(Page_InstallPick, {0xE97C}, "installtype_title");
+    Paragraph(Page_InstallPick, "InstallType_Text", MainUi("installtype_text"));
     auto* row = Docked<FXLayout>(Page_InstallPick, QStringLiteral("InstallType_Row"), FXAlign::Top, 0, 145);
     row->SetMarginsFill(Sides(4, 16, 0, 0));
     const struct {
@@ -202,7 +148,7 @@ void TFormMain::BuildInstallPickPage()
     } kinds[] = {{&InstallType_AllUser, "InstallType_AllUser", "type_alluser"},
                  {&InstallType_ThisUser, "InstallType_ThisUser", "type_currentuser"}};
     for (const auto& kind : kinds) {
-        FXButton* toggle = button(row, kind.name, FXAlign::Left, 200, mainui(kind.key), 0xE977);
+        FXButton* toggle = NavButton(row, kind.name, FXAlign::Left, 200, MainUi(kind.key), 0xE977);
         toggle->resize(200, 145);
         toggle->SetButtonKind(FXButtonKind::Toggle);
         // The page decides which one is checked.
@@ -229,22 +175,22 @@ void TFormMain::BuildWelcomePage()
     Installer_NewUpdate->SetGlyph(0xE91F);
     Installer_NewUpdate->SetUseAccentColor(true);
     Installer_NewUpdate->setGeometry(44, 6, 16, 16);
-    Installer_NewUpdate->setToolTip(mainui("hint_update_version"));
+    Installer_NewUpdate->setToolTip(MainUi("hint_update_version"));
 
     Program_Title = Docked<FXTextBox>(row, QStringLiteral("Program_Title"), FXAlign::Client);
     Program_Title->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 16));
     Program_Title->SetWordWrap(true);
-    Program_Title->SetText(mainui("welcome_title"));
-    Program_Install_Description = paragraph(Page_Welcome, "Program_Install_Description", mainui("welcome_text"), 14);
+    Program_Title->SetText(MainUi("welcome_title"));
+    Program_Install_Description = Paragraph(Page_Welcome, "Program_Install_Description", MainUi("welcome_text"), 14);
 }
 
 void TFormMain::BuildProcessesPage()
 {
     Page_Processes = NewPage(PageProcesses, "Page_Processes");
-    header(Page_Processes, {0xF259}, "processes_title");
-    paragraph(Page_Processes, "Processes_Text", mainui("processes_text"));
+    PageHeader(Page_Processes, {0xF259}, "processes_title");
+    Paragraph(Page_Processes, "Processes_Text", MainUi("processes_text"));
     FXLayout* row = buttonRow(Page_Processes, FXAlign::Bottom, 0);
-    Navigation_Terminate = button(row, "Navigation_Terminate", FXAlign::Left, 180, mainui("processes_killall"), 0xEA39);
+    Navigation_Terminate = NavButton(row, "Navigation_Terminate", FXAlign::Left, 180, MainUi("processes_killall"), 0xEA39);
     Process_Names = Docked<FXStringList>(Page_Processes, QStringLiteral("Process_Names"), FXAlign::Client);
     Process_Names->SetMarginsFill(Sides(4, 12, 4, 8));
     Process_Names->Clear();
@@ -253,13 +199,13 @@ void TFormMain::BuildProcessesPage()
 void TFormMain::BuildLicensePage()
 {
     Page_License = NewPage(PageLicense, "Page_License");
-    header(Page_License, {0xE8A6}, "license_title");
+    PageHeader(Page_License, {0xE8A6}, "license_title");
     auto* choice = Docked<FXLayout>(Page_License, QStringLiteral("License_Choice"), FXAlign::Bottom, 0, 30);
     choice->SetMarginsFill(Sides(4, 6, 0, 0));
     License_Agree = Docked<FXRadioButton>(choice, QStringLiteral("License_Agree"), FXAlign::Left, 180, 30);
-    License_Agree->SetText(mainui("license_agree"));
+    License_Agree->SetText(MainUi("license_agree"));
     License_Disagree = Docked<FXRadioButton>(choice, QStringLiteral("License_Disagree"), FXAlign::Left, 180, 30);
-    License_Disagree->SetText(mainui("license_disagree"));
+    License_Disagree->SetText(MainUi("license_disagree"));
     EULA = Docked<FXMemo>(Page_License, QStringLiteral("EULA"), FXAlign::Client);
     EULA->SetReadOnly(true);
     EULA->SetMarginsFill(Sides(4, 2, 4, 0));
@@ -268,16 +214,16 @@ void TFormMain::BuildLicensePage()
 void TFormMain::BuildSettingsPage()
 {
     Page_Settings = NewPage(PageSettings, "Page_Settings");
-    auto* text = paragraph(Page_Settings, "Settings_Text", mainui("settings_text"), 4);
+    auto* text = Paragraph(Page_Settings, "Settings_Text", MainUi("settings_text"), 4);
     text->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 12));
     Option_Scroll = Docked<FXScrollBox>(Page_Settings, QStringLiteral("Option_Scroll"), FXAlign::Client);
     Option_Scroll->SetMarginsFill(Sides(4, 10, 0, 0));
 
     Option_Shortcut = optionGroup(Option_Scroll, "Option_Shortcut", "settings_createshortcut");
     Create_Desktop = Docked<FXCheckBox>(Option_Shortcut, QStringLiteral("Create_Desktop"), FXAlign::Top, 0, 30);
-    Create_Desktop->SetText(mainui("settings_createshortcut_desktop"));
+    Create_Desktop->SetText(MainUi("settings_createshortcut_desktop"));
     Create_StartMenu = Docked<FXCheckBox>(Option_Shortcut, QStringLiteral("Create_StartMenu"), FXAlign::Top, 0, 30);
-    Create_StartMenu->SetText(mainui("settings_createshortcut_startmenu"));
+    Create_StartMenu->SetText(MainUi("settings_createshortcut_startmenu"));
 
     Option_Path = optionGroup(Option_Scroll, "Option_Path", "settings_installpath");
     Option_SetPath = Docked<FXEdit>(Option_Path, QStringLiteral("Option_SetPath"), FXAlign::Top, 0, 32);
@@ -290,14 +236,14 @@ void TFormMain::BuildSettingsPage()
 void TFormMain::BuildReadyPage()
 {
     Page_Ready = NewPage(PageReady, "Page_Ready");
-    header(Page_Ready, {0xEA3A, 0xE73E}, "ready_title");
-    paragraph(Page_Ready, "Ready_Text", mainui("ready_text"));
+    PageHeader(Page_Ready, {0xEA3A, 0xE73E}, "ready_title");
+    Paragraph(Page_Ready, "Ready_Text", MainUi("ready_text"));
 }
 
 void TFormMain::BuildInstallingPage()
 {
     Page_Installing = NewPage(PageInstalling, "Page_Installing");
-    FXLayout* glyph = icon(Page_Installing, QStringLiteral("Installing_Icon"), {0xE118}, 60);
+    FXLayout* glyph = GlyphIcon(Page_Installing, QStringLiteral("Installing_Icon"), {0xE118}, 60);
     glyph->SetAlign(FXAlign::Top);
     glyph->SetMarginsFill(Sides(0, 40, 0, 0));
     for (FXIconView* view : glyph->findChildren<FXIconView*>())
@@ -307,29 +253,14 @@ void TFormMain::BuildInstallingPage()
     FXTextBox2->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 14));
     FXTextBox2->SetLayoutHorizontal(TLayout::Center);
     FXTextBox2->SetMarginsFill(Sides(0, 12, 0, 0));
-    FXTextBox2->SetText(mainui("installing_title"));
+    FXTextBox2->SetText(MainUi("installing_title"));
 
     // Five 100-pixel stage labels with 1-pixel dividers: 504 pixels, the
     // page's width inside its padding, with the bar under them.
-    auto* stages = Docked<FXLayout>(Page_Installing, QStringLiteral("Install_Stages"), FXAlign::Top, 0, 28);
+    QList<FXTextBox*> labels;
+    FXLayout* stages = StageRow(Page_Installing, QStringLiteral("Install_"), 5, 100, 28, 10, labels);
     stages->SetMarginsFill(Sides(0, 18, 0, 0));
-    FXColorSets divider;
-    divider.Enabled = true;
-    divider.LightBackGround = 0xC8C8C8;
-    divider.DarkBackGround = 0x505050;
-    for (int i = 0; i < 5; ++i) {
-        if (i > 0) {
-            auto* line = Docked<FXLayout>(stages, QStringLiteral("Install_Divider%1").arg(i), FXAlign::Left, 1, 0);
-            line->SetCustomColors(divider);
-            line->SetKeepSolid(true);
-        }
-        auto* label = Docked<FXTextBox>(stages, QStringLiteral("Install_Stage%1").arg(i + 1), FXAlign::Left, 100, 28);
-        label->SetAutoSize(false);
-        label->SetLayoutHorizontal(TLayout::Center);
-        label->SetElipsis(true);
-        label->SetText(QStringLiteral("[[mainui@installing_s%1]]").arg(i + 1));
-        Install_Stage[i] = label;
-    }
+    std::copy(labels.begin(), labels.end(), Install_Stage);
     Install_Progress = Docked<FXProgress>(Page_Installing, QStringLiteral("Install_Progress"), FXAlign::Top, 0, 20);
     Install_Progress->SetMarginsFill(Sides(0, 4, 0, 0));
 }
@@ -337,17 +268,17 @@ void TFormMain::BuildInstallingPage()
 void TFormMain::BuildSuccessPage()
 {
     Page_Success = NewPage(PageSuccess, "Page_Success");
-    header(Page_Success, {0xEA3A, 0xE73E}, "success_title");
-    paragraph(Page_Success, "Success_Text", mainui("success_text"));
+    PageHeader(Page_Success, {0xEA3A, 0xE73E}, "success_title");
+    Paragraph(Page_Success, "Success_Text", MainUi("success_text"));
     FXLayout* row = buttonRow(Page_Success, FXAlign::Top, 16);
-    Navigation_Run = button(row, "Navigation_Run", FXAlign::Left, 200, mainui("success_openapp"), 0xE102);
+    Navigation_Run = NavButton(row, "Navigation_Run", FXAlign::Left, 200, MainUi("success_openapp"), 0xE102);
 }
 
 void TFormMain::BuildErrorPage()
 {
     Page_Error = NewPage(PageError, "Page_Error");
-    header(Page_Error, {0xEA39}, "error_title");
-    paragraph(Page_Error, "Error_Text", mainui("error_text"));
+    PageHeader(Page_Error, {0xEA39}, "error_title");
+    Paragraph(Page_Error, "Error_Text", MainUi("error_text"));
     ctrl_text_error = Docked<FXTextBox>(Page_Error, QStringLiteral("ctrl_text_error"), FXAlign::Top);
     ctrl_text_error->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 11));
     ctrl_text_error->SetUseAccentAsForeground(true);
@@ -355,7 +286,7 @@ void TFormMain::BuildErrorPage()
     ctrl_text_error->SetMarginsFill(Sides(4, 12, 4, 0));
     ctrl_text_error->SetText(QString());
     FXLayout* row = buttonRow(Page_Error, FXAlign::Top, 16);
-    FXButton1 = button(row, "FXButton1", FXAlign::Left, 220, mainui("success_deletetemp"), 0xE107);
+    FXButton1 = NavButton(row, "FXButton1", FXAlign::Left, 220, MainUi("success_deletetemp"), 0xE107);
 }
 
 } // namespace Setup

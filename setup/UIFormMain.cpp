@@ -13,6 +13,7 @@
 #include "fluent_kit/QFX.ScrollBox.h"
 #include "fluent_kit/QFX.StringList.h"
 #include "fluent_kit/QFX.TextBox.h"
+#include "installer_shared/WizardParts.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Resources.h"
 #include "setup/InstallerConfig.h"
@@ -29,6 +30,8 @@
 #include <QTimer>
 
 namespace Setup {
+
+using WizardParts::FormatText;
 
 namespace {
 
@@ -111,21 +114,6 @@ QString InstallFolderRefusal(const QString& typed, bool isAdmin)
     if (atOrBelow(folder, ExpandPath(QStringLiteral("%SYSTEMROOT%"))) || IsProtectedFolder(folder))
         return QStringLiteral("cantinstall_txt_windowswillnotlikethat");
     return QString();
-}
-
-QString FormatText(const QString& text, const QString& value)
-{
-    QString result;
-    result.reserve(text.size() + value.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 1 < text.size() && (text[i + 1] == u's' || text[i + 1] == u'S')) {
-            result += value;
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
 }
 
 TFormMain::TFormMain(QWidget* parent)

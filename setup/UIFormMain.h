@@ -61,10 +61,6 @@ int PreviousPage(int n);
 // the whole folder.
 QString InstallFolderRefusal(const QString& typed, bool isAdmin);
 
-// text with each "%s" (or "%S") replaced by value: the translations write
-// their placeholders the way the original format strings did.
-QString FormatText(const QString& text, const QString& value);
-
 class TFormMain : public FXForm, private TInstallProgressSink {
     Q_OBJECT
 

@@ -9,7 +9,7 @@
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "setup/InstallerConfig.h"
 #include "setup/SetupMain.h"
-#include "setup/UIFormParts.h"
+#include "installer_shared/WizardParts.h"
 #include "util/Tav.CommandLine.h"
 
 #include <QClipboard>
@@ -18,6 +18,8 @@
 #include <QPointer>
 
 namespace Setup {
+
+using namespace WizardParts;
 
 namespace {
 

@@ -12,4 +12,9 @@ QPixmap Side()
     return QPixmap(QStringLiteral(":/wizard/side.png"));
 }
 
+QPixmap Logo()
+{
+    return QPixmap(QStringLiteral(":/wizard/applogo.png"));
+}
+
 } // namespace WizardPictures
