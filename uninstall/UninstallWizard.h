@@ -7,6 +7,10 @@
 
 namespace Uninstall {
 
-void ShowWizard();
+class TFormMain;
+
+// Creates the wizard, makes it the main window and shows it centred on the
+// screen. The window frees itself when it closes.
+TFormMain* ShowWizard();
 
 } // namespace Uninstall

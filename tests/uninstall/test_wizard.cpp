@@ -1,0 +1,472 @@
+// The uninstaller's wizard window driven through its own widgets, offscreen,
+// on an installation laid out in the hermetic home: the run to success, the
+// data option, the processes page with a running game, the error page,
+// closing during the run and the language menu. Screenshots of every page go
+// to build/test-output/uninstall_wizard/.
+
+#include "components/QFX.Animation.h"
+#include "fluent_kit/QFX.Button.h"
+#include "fluent_kit/QFX.Checkbox.h"
+#include "fluent_kit/QFX.Layouts.h"
+#include "fluent_kit/QFX.PopupMenu.h"
+#include "fluent_kit/QFX.Progress.h"
+#include "fluent_kit/QFX.StringList.h"
+#include "fluent_kit/QFX.TextBox.h"
+#include "fluent_kit/QFX.ThemeManager.h"
+#include "installer_shared/InstallerShared.h"
+#include "localization/Tav.Languages.AppLocalizations.Global.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "platform/Resources.h"
+#include "support/HermeticEnvironment.h"
+#include "support/QtPrinters.h"
+#include "uninstall/UIFormMain.h"
+#include "uninstall/UninstallEngine.h"
+#include "uninstall/UninstallMain.h"
+#include "uninstall/UninstallWizard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Uninstall;
+using Platform::Registry;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+void writeFile(const QString& path, const QByteArray& content = "x")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(content);
+}
+
+// A current-user installation the way Setup lays it out, with the game's
+// save folder beside it; AppInfo describes it as LookupInstallation would.
+struct Installation {
+    Installation()
+    {
+        writeFile(Folder + "Reactorium");
+        writeFile(Folder + "Uninstall");
+        writeFile(StartMenu, "[Desktop Entry]\n");
+        writeFile(Desktop, "[Desktop Entry]\n");
+        writeFile(Data + "savefile.dat");
+        Registry(UninstallRootKey(true)).createKey(UninstallKeyPath(AppName)).writeText("InstallLocation", Folder);
+        AppInfo = TAppInfo();
+        AppInfo.InstallPath = Folder;
+        AppInfo.AppDataPath = Data;
+        AppInfo.UserInstall = true;
+        AppInfo.RemoveProgramData = true;
+    }
+    ~Installation()
+    {
+        for (const QString& folder : {Folder, Data})
+            QDir(folder).removeRecursively();
+        QFile::remove(StartMenu);
+        QFile::remove(Desktop);
+        Registry(UninstallRootKey(true)).deleteKey(UninstallKeyPath(AppName));
+    }
+    bool hasRecord() const { return Registry(UninstallRootKey(true)).keyExists(UninstallKeyPath(AppName)); }
+
+    const QString Folder = Platform::UserDataHome() + "/Tarvel Software/Reactorium 1986/";
+    const QString Data = Platform::UserDataHome() + "/Tarvel Software/Reactorium/";
+    const QString StartMenu = Platform::UserApplicationsFolder() + "/Reactorium 1986.desktop";
+    const QString Desktop = Platform::UserDesktopFolder() + "/Reactorium 1986.desktop";
+};
+
+// A program by the game's name: a copy of sleep, so the window finds it.
+class GameStandIn {
+public:
+    GameStandIn()
+    {
+        const QString folder = TestSupport::HermeticRoot() + "/standin";
+        QDir().mkpath(folder);
+        const QString program = folder + "/Reactorium";
+        if (!QFile::exists(program))
+            QFile::copy("/bin/sleep", program);
+        FProcess.start(program, {"60"});
+        FProcess.waitForStarted();
+    }
+    ~GameStandIn()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished();
+    }
+    QProcess& process() { return FProcess; }
+
+private:
+    QProcess FProcess;
+};
+
+std::unique_ptr<Platform::ResourceFile> gUninstaller;
+
+void useLanguage(TLanguageISO639 language)
+{
+    const std::optional<QByteArray> package = gUninstaller->readAll("LOCALIZATIONS");
+    ASSERT_TRUE(package.has_value());
+    auto reader = std::make_unique<TLanguageManagerZipReader>(*package);
+    AvailableLanguages = reader->GetLanguages();
+    CurrentLanguage = language;
+    CreateLanguageManager(language, DefaultLanguage, std::move(reader));
+    LoadDialogButtonCaptions();
+}
+
+void useTheme(bool dark)
+{
+    ThemeManager()->Source()->SetDark(dark);
+    ThemeManager()->SetDarkThemeMode(dark ? FXDarkSetting::ForceDark : FXDarkSetting::ForceLight);
+}
+
+// The exit procedure ends every running event loop and leaves the thread
+// marked as quitting; a pass through the application's own loop clears it.
+void clearQuitRequest()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// Runs the event loop until something ends it; what it ended with, or -1
+// when nothing did within five seconds.
+int runEventLoop()
+{
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    giveUp.start(5000);
+    return QApplication::exec();
+}
+
+class UninstallWizard : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The windows come and go; only the finish operation ends a run here.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        gUninstaller = std::make_unique<Platform::ResourceFile>(QStringLiteral(TAV_BIN_DIR "/Uninstall"));
+        QFile font(QStringLiteral(TAV_SOURCE_DIR "/resources/fonts/SegoeIcons.ttf"));
+        ASSERT_TRUE(font.open(QIODevice::ReadOnly) && LoadIconFontData(font.readAll()));
+    }
+    static void TearDownTestSuite() { gUninstaller.reset(); }
+
+    void SetUp() override
+    {
+        useLanguage(ISO_en);
+        useTheme(false);
+        FInstall = std::make_unique<Installation>();
+        UninstallError.clear();
+        AutoClose = false;
+        AutoDelete = false;
+        StartPage = PageWelcome;
+    }
+
+    void TearDown() override
+    {
+        delete FForm.data();
+        clearQuitRequest();
+        FInstall.reset();
+    }
+
+    // Opens the wizard the way start-up does and waits for its first page.
+    void open()
+    {
+        FForm = ShowWizard();
+        ASSERT_TRUE(waitFor([this] { return FForm->isVisible(); }));
+        settle();
+    }
+    FXIntAnim* slide() const { return FForm->findChild<FXIntAnim*>("PanelAnimate"); }
+    // Waits until no page is sliding and the end of the slide has been handled.
+    void settle()
+    {
+        ASSERT_TRUE(waitFor([this] { return !FForm || (!slide()->Running() && next()->isEnabled()); }));
+    }
+    template <typename T>
+    T* get(const char* name) const
+    {
+        T* found = FForm->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    FXButton* next() const { return get<FXButton>("Navigation_Next"); }
+    FXCheckBox* dataOption() const { return get<FXCheckBox>("Option_RemoveProgramData"); }
+    int page() const { return FForm->CurrentPage(); }
+    void press(FXButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (FForm)
+            settle();
+    }
+    bool waitForPage(int n) { return waitFor([this, n] { return FForm && page() == n; }, 10000); }
+
+    std::unique_ptr<Installation> FInstall;
+    QPointer<TFormMain> FForm;
+};
+
+// Runs first: once the finish operation has begun, a close request no longer starts it.
+TEST_F(UninstallWizard, ClosingDuringTheRunEndsAtOnceWithoutTheRemainingSteps)
+{
+    if (Finishing())
+        GTEST_SKIP() << "an earlier test has begun the finish operation";
+    StartPage = PageUninstall;
+    open();
+    // Step 1 takes the launchers; the window is closed before the next tick.
+    ASSERT_TRUE(waitFor([this] { return !QFile::exists(FInstall->StartMenu); }));
+    QTimer::singleShot(0, FForm.data(), [this] { FForm->close(); });
+    EXPECT_EQ(runEventLoop(), 0);
+    EXPECT_TRUE(Finishing());
+    EXPECT_TRUE(waitFor([this] { return FForm.isNull(); }));
+    EXPECT_TRUE(QFile::exists(FInstall->Folder + "Reactorium"));
+    EXPECT_TRUE(FInstall->hasRecord());
+}
+
+TEST_F(UninstallWizard, UninstallsThroughItsPagesToSuccess)
+{
+    open();
+    EXPECT_EQ(FForm->windowTitle(), "Reactorium 1986 Uninstaller");
+    EXPECT_EQ(FForm->size(), QSize(734, 436));
+    EXPECT_EQ(get<QWidget>("Main_Container")->geometry(), QRect(205, 40, 529, 396));
+    EXPECT_EQ(get<QWidget>("Panels_Container")->size(), QSize(523, 350));
+    EXPECT_EQ(page(), PageWelcome);
+    EXPECT_EQ(get<FXTextBox>("Program_title")->Text(), "Welcome to the Reactorium 1986 uninstaller");
+    EXPECT_TRUE(dataOption()->isVisible());
+    EXPECT_TRUE(dataOption()->Checked());
+    EXPECT_TRUE(get<FXButton>("Navigation_Language")->isVisible());
+    EXPECT_EQ(next()->Text(), "Uninstall");
+
+    QTest::mouseClick(next(), Qt::LeftButton);
+    EXPECT_EQ(page(), PageUninstall);
+    EXPECT_FALSE(next()->isVisible());
+    EXPECT_FALSE(get<FXButton>("Navigation_Language")->isVisible());
+    ASSERT_TRUE(waitForPage(PageSuccess));
+    settle();
+    EXPECT_EQ(UninstallError, "");
+    EXPECT_EQ(get<FXProgress>("Uninstall_Progress")->Value(), 100);
+    for (const QString& gone : {FInstall->Folder, FInstall->Data, FInstall->StartMenu, FInstall->Desktop})
+        EXPECT_FALSE(QFileInfo::exists(gone)) << qPrintable(gone);
+    EXPECT_FALSE(FInstall->hasRecord());
+    EXPECT_EQ(next()->Text(), "Close");
+
+    // Close ends the program with the run's code.
+    QTimer::singleShot(0, next(), [this] { QTest::mouseClick(next(), Qt::LeftButton); });
+    EXPECT_EQ(runEventLoop(), 0);
+    EXPECT_TRUE(AutoClose);
+    EXPECT_TRUE(waitFor([this] { return FForm.isNull(); }));
+}
+
+TEST_F(UninstallWizard, DataOptionFollowsTheFolderAndTheSwitch)
+{
+    const struct {
+        const char* name;
+        bool folder;
+        bool removeData; // false: "--keep-app-data"
+        bool visible;
+        bool ticked;
+    } rows[] = {
+        {"folder present", true, true, true, true},
+        {"--keep-app-data", true, false, true, false},
+        {"folder absent", false, true, false, true},
+    };
+    for (const auto& row : rows) {
+        if (!row.folder)
+            QDir(FInstall->Data).removeRecursively();
+        AppInfo.RemoveProgramData = row.removeData;
+        open();
+        EXPECT_EQ(dataOption()->isVisible(), row.visible) << row.name;
+        EXPECT_EQ(dataOption()->Checked(), row.ticked) << row.name;
+        delete FForm.data();
+    }
+}
+
+TEST_F(UninstallWizard, UntickingTheDataOptionKeepsTheSaveFolder)
+{
+    open();
+    QTest::mouseClick(dataOption(), Qt::LeftButton);
+    EXPECT_FALSE(dataOption()->Checked());
+    press(next());
+    ASSERT_TRUE(waitForPage(PageSuccess));
+    EXPECT_FALSE(AppInfo.RemoveProgramData);
+    EXPECT_TRUE(QFile::exists(FInstall->Data + "savefile.dat"));
+    EXPECT_FALSE(QFileInfo::exists(FInstall->Folder));
+}
+
+TEST_F(UninstallWizard, KeepAppDataWithStartKeepsTheSaveFolder)
+{
+    AppInfo.RemoveProgramData = false;
+    StartPage = PageUninstall;
+    open();
+    EXPECT_FALSE(dataOption()->Checked());
+    ASSERT_TRUE(waitForPage(PageSuccess));
+    EXPECT_TRUE(QFile::exists(FInstall->Data + "savefile.dat"));
+    EXPECT_FALSE(QFileInfo::exists(FInstall->Folder));
+}
+
+TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
+{
+    GameStandIn game;
+    ASSERT_EQ(game.process().state(), QProcess::Running);
+    open();
+    press(next());
+    ASSERT_EQ(page(), PageProcesses);
+    EXPECT_EQ(get<FXStringList>("Process_Names")->Items(), QStringList{"Reactorium"});
+    EXPECT_EQ(next()->Text(), "Next");
+    EXPECT_FALSE(get<FXButton>("Navigation_Language")->isVisible());
+    // Still running: the page stays and nothing is removed.
+    press(next());
+    EXPECT_EQ(page(), PageProcesses);
+    EXPECT_TRUE(QFile::exists(FInstall->StartMenu));
+
+    press(get<FXButton>("Navigation_Terminate"));
+    ASSERT_TRUE(game.process().waitForFinished(5000));
+    EXPECT_EQ(page(), PageProcesses);
+    press(next());
+    EXPECT_EQ(page(), PageUninstall);
+    ASSERT_TRUE(waitForPage(PageSuccess));
+    EXPECT_FALSE(QFileInfo::exists(FInstall->Folder));
+}
+
+TEST_F(UninstallWizard, StartSwitchWithTheGameRunningOpensOnTheProcessesPage)
+{
+    GameStandIn game;
+    StartPage = PageUninstall;
+    open();
+    EXPECT_EQ(page(), PageProcesses);
+    EXPECT_FALSE(FForm->findChild<QTimer*>("UninstallTick")->isActive());
+    QTest::qWait(700);
+    EXPECT_TRUE(QFile::exists(FInstall->StartMenu));
+}
+
+TEST_F(UninstallWizard, AFailedStepShowsItsCodeAndCloseEndsWithTwo)
+{
+    // A record that names the home: its folder is never deleted.
+    AppInfo.InstallPath = QDir::homePath() + "/";
+    StartPage = PageUninstall;
+    open();
+    ASSERT_TRUE(waitForPage(PageError));
+    settle();
+    EXPECT_EQ(get<FXTextBox>("ctrl_text_error")->Text(), "DELETE_FILES");
+    EXPECT_TRUE(get<FXTextBox>("Page_Error_Title")->Text().startsWith("The uninstallation process has failed"));
+    EXPECT_EQ(next()->Text(), "Close");
+    EXPECT_TRUE(QDir::home().exists());
+    // Step 3 still ran on the tick that ended the run; nothing after it did.
+    EXPECT_FALSE(FInstall->hasRecord());
+    QTimer::singleShot(0, next(), [this] { QTest::mouseClick(next(), Qt::LeftButton); });
+    EXPECT_EQ(runEventLoop(), 2);
+    EXPECT_TRUE(waitFor([this] { return FForm.isNull(); }));
+}
+
+TEST_F(UninstallWizard, NextWaitsForTheSlideAndBothPicturesDragTheWindow)
+{
+    GameStandIn game;
+    open();
+    // Clicked while the processes page slides in, Next must do nothing.
+    int clickedOn = -1;
+    QObject::connect(slide(), &FXAnimationController::OnStart, FForm.data(), [&] {
+        EXPECT_FALSE(next()->isEnabled());
+        game.process().kill();
+        game.process().waitForFinished();
+        QTest::mouseClick(next(), Qt::LeftButton);
+        clickedOn = page();
+    });
+    press(next());
+    EXPECT_EQ(clickedOn, PageProcesses);
+    EXPECT_EQ(page(), PageProcesses);
+    EXPECT_EQ(get<FXLayout>("Page_Processes")->geometry(), get<FXLayout>("Panels_Container")->rect());
+    EXPECT_FALSE(get<FXLayout>("Page_Welcome")->isVisible());
+
+    for (const char* name : {"TitlePicture", "SidePicture"}) {
+        auto* picture = get<QWidget>(name);
+        const QPoint start = FForm->pos();
+        const QPoint from = picture->mapToGlobal(QPoint(50, 20));
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(50, 20), QPointF(from), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(picture, &down);
+        const QPoint to = from + QPoint(30, 12);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(FForm->mapFromGlobal(to)), QPointF(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(FForm.data(), &drag);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(FForm->mapFromGlobal(to)), QPointF(to), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(FForm.data(), &up);
+        EXPECT_EQ(FForm->pos(), start + QPoint(30, 12)) << name;
+    }
+}
+
+TEST_F(UninstallWizard, LanguageMenuListsThePackageLanguagesInTheirOwnNames)
+{
+    useLanguage(ISO_ro);
+    open();
+    EXPECT_EQ(FForm->windowTitle(), "Dezinstalatorul Reactorium 1986");
+    EXPECT_EQ(next()->Text(), "Dezinstalare");
+    auto* menu = FForm->findChild<FXPopupMenu*>("PickLang");
+    QTest::mouseClick(get<FXButton>("Navigation_Language"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
+    QStringList names;
+    QStringList ticked;
+    for (int i = 0; i < menu->ItemCount(); ++i) {
+        names << menu->Item(i)->Text();
+        if (menu->Item(i)->Checked())
+            ticked << menu->Item(i)->Text();
+    }
+    EXPECT_EQ(names, QStringList({"Deutsch", "English", "Español", "Français", "日本語", "Português", "Română", "普通话"}));
+    EXPECT_EQ(ticked, QStringList{"Română"});
+    menu->hide();
+}
+
+// Every page in the light and the dark theme, in English and in Japanese,
+// for looking at.
+TEST_F(UninstallWizard, Screenshots)
+{
+    const QString output = TestSupport::TestOutputDir("uninstall_wizard");
+    const char* names[] = {"", "welcome", "processes", "uninstall", "success", "error"};
+    for (TLanguageISO639 language : {ISO_en, ISO_ja}) {
+        for (bool dark : {false, true}) {
+            useLanguage(language);
+            useTheme(dark);
+            UninstallError = "DELETE_FILES";
+            open();
+            for (int n = PageWelcome; n <= PageError; ++n) {
+                if (n == PageProcesses)
+                    get<FXStringList>("Process_Names")->SetItems({"Reactorium"});
+                FForm->SetPage(n);
+                if (n == PageUninstall) {
+                    FForm->findChild<QTimer*>("UninstallTick")->stop();
+                    get<FXProgress>("Uninstall_Progress")->SetValue(50);
+                }
+                settle();
+                QTest::qWait(400); // the check mark and the bar finish their own animations
+                const QString file = output + QStringLiteral("/%1_%2_%3_%4.png")
+                                                  .arg(LanguageCodeText(language), dark ? "dark" : "light")
+                                                  .arg(n)
+                                                  .arg(names[n]);
+                EXPECT_TRUE(FForm->grab().save(file)) << file.toStdString();
+            }
+            delete FForm.data();
+        }
+    }
+}
+
+} // namespace
