@@ -5,6 +5,7 @@
 #include "support/QtPrinters.h"
 #include "util/Tav.Shortcuts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -41,29 +42,37 @@ private:
     QProcess FProcess;
 };
 
+// A game name of this test's own: copies of the game that other test runs
+// on this machine start must not be found, nor ended, here.
+QString UniqueGameName()
+{
+    return QStringLiteral("Reactorium%1").arg(QCoreApplication::applicationPid());
+}
+
 TEST(ProcessList, FindProcessComparesTheModuleExactly)
 {
-    Game first("Reactorium");
-    Game second("Reactorium");
-    Game other("reactorium");
+    const QString name = UniqueGameName();
+    Game first(name);
+    Game second(name);
+    Game other(name.toLower());
 
     TProcess found;
-    ASSERT_TRUE(FindProcess("Reactorium", found));
+    ASSERT_TRUE(FindProcess(name, found));
     EXPECT_EQ(found.PID, std::min(first.pid(), second.pid())) << "the first of the list";
-    EXPECT_EQ(found.Module, "Reactorium");
+    EXPECT_EQ(found.Module, name);
     EXPECT_EQ(found.FileName, first.path());
     EXPECT_EQ(found.Command, first.path() + " 30");
     EXPECT_GT(found.ParentPID, 0);
     EXPECT_EQ(found.Threads, 1);
 
-    ASSERT_TRUE(FindProcess("reactorium", found));
+    ASSERT_TRUE(FindProcess(name.toLower(), found));
     EXPECT_EQ(found.PID, other.pid());
-    EXPECT_FALSE(FindProcess("REACTORIUM", found));
+    EXPECT_FALSE(FindProcess(name.toUpper(), found));
     EXPECT_TRUE(found.IsEmpty()) << "the record is cleared when nothing is found";
     found.PID = 5;
     EXPECT_FALSE(FindProcess("", found));
     EXPECT_TRUE(found.IsEmpty());
-    EXPECT_FALSE(FindProcess("Reactorium.exe", found));
+    EXPECT_FALSE(FindProcess(name + ".exe", found));
 }
 
 TEST(ProcessList, CloseAndKill)
