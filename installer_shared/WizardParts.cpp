@@ -51,6 +51,16 @@ FXLayout* GlyphIcon(QWidget* parent, const QString& name, std::initializer_list<
     return holder;
 }
 
+FXLayout* BigGlyph(QWidget* page, const QString& name, char32_t glyph, int topMargin)
+{
+    FXLayout* holder = GlyphIcon(page, name, {glyph}, 60);
+    holder->SetAlign(FXAlign::Top);
+    holder->SetMarginsFill(Sides(0, topMargin, 0, 0));
+    for (FXIconView* view : holder->findChildren<FXIconView*>())
+        view->SetIconSize(60);
+    return holder;
+}
+
 FXLayout* PageHeader(FXLayout* page, std::initializer_list<char32_t> glyphs, const char* titleKey, qreal pointSize,
                      int height)
 {

@@ -53,6 +53,10 @@ FXTextBox* Paragraph(QWidget* parent, const char* name, const QString& text, int
 // Glyphs of the icon font laid over each other, in the accent colour.
 FXLayout* GlyphIcon(QWidget* parent, const QString& name, std::initializer_list<char32_t> glyphs, int size);
 
+// A 60-pixel glyph centred at the top of a progress page, topMargin below
+// what is docked above it.
+FXLayout* BigGlyph(QWidget* page, const QString& name, char32_t glyph, int topMargin);
+
 // The header row of a page: its icon and its title, in "Segoe UI Semibold"
 // of pointSize, the row height tall.
 FXLayout* PageHeader(FXLayout* page, std::initializer_list<char32_t> glyphs, const char* titleKey,

@@ -11,14 +11,12 @@
 #include "fluent_kit/QFX.IconView.h"
 #include "fluent_kit/QFX.Layouts.h"
 #include "fluent_kit/QFX.Memo.h"
-#include "fluent_kit/QFX.PopupMenu.h"
 #include "fluent_kit/QFX.Progress.h"
 #include "fluent_kit/QFX.RadioButton.h"
 #include "fluent_kit/QFX.ScrollBox.h"
 #include "fluent_kit/QFX.StringList.h"
 #include "fluent_kit/QFX.TextBox.h"
 #include "installer_shared/WizardParts.h"
-#include "resources/wizard/WizardPictures.h"
 
 #include <algorithm>
 
@@ -55,13 +53,7 @@ FXLayout* optionGroup(FXScrollBox* scroll, const char* name, const char* titleKe
 
 void TFormMain::BuildWindow()
 {
-    setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(MainUi("caption"));
-    setFixedSize(ClientWidth, ClientHeight);
-    SetTitlebarText(QString());
-    SetTitlebarIcon(false);
-
-    BuildStrip();
 
     Main_Container = new FXLayout(this);
     Main_Container->setObjectName(QStringLiteral("Main_Container"));
@@ -84,22 +76,6 @@ void TFormMain::BuildWindow()
     FXAlignChildren(Panels_Container, Panels_Container->ContentRect());
 }
 
-void TFormMain::BuildStrip()
-{
-    TitlePicture = new CImage(this);
-    TitlePicture->setObjectName(QStringLiteral("TitlePicture"));
-    TitlePicture->setGeometry(0, 0, StripWidth, TitlebarHeight());
-    TitlePicture->SetPicture(WizardPictures::TitleBar().toImage());
-    SidePicture = new CImage(this);
-    SidePicture->setObjectName(QStringLiteral("SidePicture"));
-    SidePicture->setGeometry(0, TitlebarHeight(), StripWidth, ClientHeight - TitlebarHeight());
-    SidePicture->SetPicture(WizardPictures::Side().toImage());
-    for (CImage* picture : {TitlePicture, SidePicture}) {
-        picture->SetDrawMode(TDrawMode::Stretch);
-        picture->installEventFilter(this);
-    }
-}
-
 void TFormMain::BuildNavigation()
 {
     Buttons_Container = Docked<FXLayout>(Main_Container, QStringLiteral("Buttons_Container"), FXAlign::Bottom, 0, 35);
@@ -108,11 +84,8 @@ void TFormMain::BuildNavigation()
     Navigation_Info = NavButton(Buttons_Container, "Navigation_Info", FXAlign::Left, 40, QString(), 0xE946);
     Navigation_Info->setToolTip(MainUi("hint_about_package"));
 
-    PickLang = new FXPopupMenu(this);
-    PickLang->setObjectName(QStringLiteral("PickLang"));
     FXButton2 = NavButton(Buttons_Container, "FXButton2", FXAlign::Left, 70, QString(), 0xF2B7);
-    FXButton2->SetButtonKind(FXButtonKind::Dropdown);
-    FXButton2->SetDropDown(PickLang);
+    AttachLanguageMenu(FXButton2);
     FXButton2->SetMarginsFill(Sides(6, 0, 0, 0));
 
     // Docked from the right edge in this order: Next outermost.
@@ -243,11 +216,7 @@ void TFormMain::BuildReadyPage()
 void TFormMain::BuildInstallingPage()
 {
     Page_Installing = NewPage(PageInstalling, "Page_Installing");
-    FXLayout* glyph = GlyphIcon(Page_Installing, QStringLiteral("Installing_Icon"), {0xE118}, 60);
-    glyph->SetAlign(FXAlign::Top);
-    glyph->SetMarginsFill(Sides(0, 40, 0, 0));
-    for (FXIconView* view : glyph->findChildren<FXIconView*>())
-        view->SetIconSize(60);
+    BigGlyph(Page_Installing, QStringLiteral("Installing_Icon"), 0xE118, 40);
 
     FXTextBox2 = Docked<FXTextBox>(Page_Installing, QStringLiteral("FXTextBox2"), FXAlign::Top);
     FXTextBox2->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 14));

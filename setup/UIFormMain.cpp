@@ -7,10 +7,8 @@
 #include "fluent_kit/QFX.IconView.h"
 #include "fluent_kit/QFX.Layouts.h"
 #include "fluent_kit/QFX.Memo.h"
-#include "fluent_kit/QFX.PopupMenu.h"
 #include "fluent_kit/QFX.Progress.h"
 #include "fluent_kit/QFX.RadioButton.h"
-#include "fluent_kit/QFX.ScrollBox.h"
 #include "fluent_kit/QFX.StringList.h"
 #include "fluent_kit/QFX.TextBox.h"
 #include "installer_shared/WizardParts.h"
@@ -22,10 +20,8 @@
 #include "util/Tav.Files.h"
 #include "util/Tav.Paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -117,7 +113,7 @@ QString InstallFolderRefusal(const QString& typed, bool isAdmin)
 }
 
 TFormMain::TFormMain(QWidget* parent)
-    : FXForm(parent)
+    : TWizardForm(parent)
     , FDrive(this)
 {
     BuildWindow();
@@ -127,17 +123,6 @@ TFormMain::TFormMain(QWidget* parent)
     InstallTick->setInterval(500);
     connect(InstallTick, &QTimer::timeout, this, &TFormMain::InstallTickTimer);
 
-    PanelAnimate = new FXIntAnim(this);
-    PanelAnimate->setObjectName(QStringLiteral("PanelAnimate"));
-    PanelAnimate->SetDuration(SlideDurationMs / 1000.0f);
-    PanelAnimate->SetKind(FXAnimationKind::ReverseExpo);
-    PanelAnimate->SetLatencyAdjustments(true);
-    PanelAnimate->SetStartFromCurrent(true);
-    PanelAnimate->SetPropertyName(QStringLiteral("Left"));
-    PanelAnimate->SetEndValue(0);
-    connect(PanelAnimate, &FXAnimationController::OnStart, this, &TFormMain::PanelAnimateStart);
-    connect(PanelAnimate, &FXAnimationController::OnFinish, this, &TFormMain::PanelAnimateFinish);
-
     for (FXButton* navigation : {Navigation_Previous, Navigation_Next})
         connect(navigation, &FXButton::OnClick, this, [this, navigation] { NavClicker(navigation); });
     for (FXButton* kind : {InstallType_AllUser, InstallType_ThisUser})
@@ -146,16 +131,8 @@ TFormMain::TFormMain(QWidget* parent)
     connect(Navigation_Run, &FXButton::OnClick, this, &TFormMain::Navigation_RunClick);
     connect(FXButton1, &FXButton::OnClick, this, &TFormMain::FXButton1Click);
     connect(Navigation_Info, &FXButton::OnClick, this, &TFormMain::Navigation_InfoClick);
-    connect(PickLang, &FXPopupMenu::OnBeforePopup, this, &TFormMain::PickLangBeforePopup);
-    connect(PickLang, &FXPopupMenu::OnItemClick, this, &TFormMain::PickLangItemClick);
 
     FormCreate();
-}
-
-TFormMain::~TFormMain()
-{
-    // The slide ends before the pages it moves go away.
-    delete PanelAnimate;
 }
 
 FXLayout* TFormMain::Page(int n) const
@@ -274,26 +251,7 @@ void TFormMain::PanelAnimateFinish()
 {
     Navigation_Next->setEnabled(true);
     Navigation_Previous->setEnabled(true);
-    EndSlide();
-}
-
-void TFormMain::PickLangBeforePopup()
-{
-    PickLang->Clear();
-    for (TLanguageISO639 language : std::as_const(AvailableLanguages)) {
-        FXPopupItem* item = PickLang->AddItem(LanguageNativeName(language), language == CurrentLanguage);
-        item->SetTag(int(language));
-    }
-}
-
-void TFormMain::PickLangItemClick(FXPopupItem* item)
-{
-    RestartSelf(QStringLiteral("--language ") + LanguageCodeText(TLanguageISO639(item->Tag())), false);
-}
-
-void TFormMain::DoMoveOnHold(const QPoint& globalPress)
-{
-    StartWindowDrag(globalPress);
+    TWizardForm::PanelAnimateFinish();
 }
 
 void TFormMain::ThemeChange(FXThemeType)
@@ -305,18 +263,6 @@ bool TFormMain::FormCloseQuery()
     if (!ProgramClosing())
         ExitProcedure(InstallExitCode(), AutoDelete);
     return true;
-}
-
-bool TFormMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == TitlePicture || watched == SidePicture) && event->type() == QEvent::MouseButtonPress) {
-        auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::LeftButton) {
-            DoMoveOnHold(press->globalPosition().toPoint());
-            return true;
-        }
-    }
-    return FXForm::eventFilter(watched, event);
 }
 
 // ---- Navigation ----
@@ -457,41 +403,6 @@ void TFormMain::SetPage(int n)
     if (incoming)
         SlideIn(incoming, outgoing);
     setUpdatesEnabled(true);
-}
-
-void TFormMain::SlideIn(FXLayout* incoming, FXLayout* outgoing)
-{
-    // A page change during a slide first lets the running slide end where it was going.
-    if (PanelAnimate->Running()) {
-        PanelAnimate->Stop();
-        PanelAnimateFinish();
-    }
-    incoming->raise();
-    FXSideValues padding;
-    padding.Around = 5;
-    incoming->SetPaddingFill(padding);
-    incoming->SetAlign(FXAlign::None);
-    incoming->setGeometry(Panels_Container->width(), 0, Panels_Container->width(), Panels_Container->height());
-    incoming->show();
-    // A scrolling area sizes its contents to its view, which gets its final
-    // size only now that the page shows.
-    for (FXScrollBox* scroll : incoming->findChildren<FXScrollBox*>())
-        QCoreApplication::postEvent(scroll->Contents(), new QEvent(QEvent::LayoutRequest));
-    PanelAnimate->SetTag(outgoing ? outgoing->Tag() : PageNone);
-    PanelAnimate->SetComponent(incoming);
-    PanelAnimate->Start();
-}
-
-void TFormMain::EndSlide()
-{
-    auto* page = qobject_cast<FXLayout*>(PanelAnimate->Component());
-    if (!page)
-        return;
-    page->SetAlign(FXAlign::Client);
-    FXAlignChildren(Panels_Container, Panels_Container->ContentRect());
-    FXLayout* outgoing = Page(int(PanelAnimate->Tag()));
-    if (outgoing && outgoing != page)
-        outgoing->hide();
 }
 
 // A group is as high as what is shown in it.

@@ -4,8 +4,7 @@
 // information button. Pages change only through SetPage; Next and Previous
 // walk the page tables below, skipping pages this package does not offer.
 
-#include "components/QFX.Animation.h"
-#include "fluent_kit/QFX.Forms.h"
+#include "installer_shared/WizardForm.h"
 #include "setup/InstallEngine.h"
 
 #include <QString>
@@ -17,8 +16,6 @@ class FXEdit;
 class FXIconView;
 class FXLayout;
 class FXMemo;
-class FXPopupItem;
-class FXPopupMenu;
 class FXProgress;
 class FXRadioButton;
 class FXScrollBox;
@@ -61,31 +58,22 @@ int PreviousPage(int n);
 // the whole folder.
 QString InstallFolderRefusal(const QString& typed, bool isAdmin);
 
-class TFormMain : public FXForm, private TInstallProgressSink {
+class TFormMain : public TWizardForm, private TInstallProgressSink {
     Q_OBJECT
 
 public:
-    static constexpr int ClientWidth = 734;
-    static constexpr int ClientHeight = 436;
-    static constexpr int StripWidth = 200;
-    static constexpr int SlideDurationMs = 250;
-
     explicit TFormMain(QWidget* parent = nullptr);
-    ~TFormMain() override;
 
     // The only way pages change.
     void SetPage(int n);
-    // The page tagged n, none for other numbers.
-    FXLayout* Page(int n) const;
+    FXLayout* Page(int n) const override;
 
 protected:
     bool FormCloseQuery() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Building the window (UIFormMain.Pages.cpp).
     void BuildWindow();
-    void BuildStrip();
     void BuildNavigation();
     FXLayout* NewPage(int number, const char* name);
     void BuildInstallPickPage();
@@ -107,11 +95,8 @@ private:
     void FXButton1Click();
     void Navigation_InfoClick();
     void InstallTickTimer();
-    void PanelAnimateStart();
-    void PanelAnimateFinish();
-    void PickLangBeforePopup();
-    void PickLangItemClick(FXPopupItem* item);
-    void DoMoveOnHold(const QPoint& globalPress);
+    void PanelAnimateStart() override;
+    void PanelAnimateFinish() override;
     void ThemeChange(FXThemeType change);
 
     // Navigation.
@@ -122,8 +107,6 @@ private:
     // Takes the settings page's choices; false (after saying why) when the folder is refused.
     bool ApplySettings();
     void LoadSettings();
-    void SlideIn(FXLayout* incoming, FXLayout* outgoing);
-    void EndSlide();
     void FitOptionGroup(FXLayout* group);
 
     // The installing page's drive.
@@ -132,10 +115,7 @@ private:
     void InstallFinished() override;
 
     // The window's parts, named as in its design (also their object names).
-    CImage* TitlePicture = nullptr;
-    CImage* SidePicture = nullptr;
     FXLayout* Main_Container = nullptr;
-    FXLayout* Panels_Container = nullptr;
     FXLayout* Buttons_Container = nullptr;
     FXButton* Navigation_Info = nullptr;
     FXButton* FXButton2 = nullptr;
@@ -185,8 +165,6 @@ private:
     FXButton* FXButton1 = nullptr;
 
     QTimer* InstallTick = nullptr;
-    FXIntAnim* PanelAnimate = nullptr;
-    FXPopupMenu* PickLang = nullptr;
 
     TInstallDrive FDrive;
     FXLayout* FPages[PageCount + 1] = {};

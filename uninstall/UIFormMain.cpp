@@ -3,9 +3,7 @@
 #include "components/Tav.Visual.Image.h"
 #include "fluent_kit/QFX.Button.h"
 #include "fluent_kit/QFX.Checkbox.h"
-#include "fluent_kit/QFX.IconView.h"
 #include "fluent_kit/QFX.Layouts.h"
-#include "fluent_kit/QFX.PopupMenu.h"
 #include "fluent_kit/QFX.Progress.h"
 #include "fluent_kit/QFX.StringList.h"
 #include "fluent_kit/QFX.TextBox.h"
@@ -17,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,13 +30,10 @@ QString mainui(const char* key)
     return LanguageString(QLatin1String(key), QStringLiteral("mainui"));
 }
 
-// Every page keeps this padding: the titles are laid out against it.
-constexpr int PagePadding = 5;
-
 } // namespace
 
 TFormMain::TFormMain(QWidget* parent)
-    : FXForm(parent)
+    : TWizardForm(parent)
     , FDrive(this)
 {
     BuildWindow();
@@ -49,29 +43,10 @@ TFormMain::TFormMain(QWidget* parent)
     UninstallTick->setInterval(500);
     connect(UninstallTick, &QTimer::timeout, this, &TFormMain::UninstallTickTimer);
 
-    PanelAnimate = new FXIntAnim(this);
-    PanelAnimate->setObjectName(QStringLiteral("PanelAnimate"));
-    PanelAnimate->SetDuration(SlideDurationMs / 1000.0f);
-    PanelAnimate->SetKind(FXAnimationKind::ReverseExpo);
-    PanelAnimate->SetLatencyAdjustments(true);
-    PanelAnimate->SetStartFromCurrent(true);
-    PanelAnimate->SetPropertyName(QStringLiteral("Left"));
-    PanelAnimate->SetEndValue(0);
-    connect(PanelAnimate, &FXAnimationController::OnStart, this, &TFormMain::PanelAnimateStart);
-    connect(PanelAnimate, &FXAnimationController::OnFinish, this, &TFormMain::PanelAnimateFinish);
-
     connect(Navigation_Next, &FXButton::OnClick, this, [this] { NavClicker(Navigation_Next); });
     connect(Navigation_Terminate, &FXButton::OnClick, this, &TFormMain::Navigation_TerminateClick);
-    connect(PickLang, &FXPopupMenu::OnBeforePopup, this, &TFormMain::PickLangBeforePopup);
-    connect(PickLang, &FXPopupMenu::OnItemClick, this, &TFormMain::PickLangItemClick);
 
     FormCreate();
-}
-
-TFormMain::~TFormMain()
-{
-    // The slide ends before the pages it moves go away.
-    delete PanelAnimate;
 }
 
 FXLayout* TFormMain::Page(int n) const
@@ -83,13 +58,7 @@ FXLayout* TFormMain::Page(int n) const
 
 void TFormMain::BuildWindow()
 {
-    setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(MainUi("caption"));
-    setFixedSize(ClientWidth, ClientHeight);
-    SetTitlebarText(QString());
-    SetTitlebarIcon(false);
-
-    BuildStrip();
 
     // The pages and the button row in 523 x 390 at (208, 43).
     Main_Container = new FXLayout(this);
@@ -112,32 +81,13 @@ void TFormMain::BuildWindow()
     FXAlignChildren(Panels_Container, Panels_Container->ContentRect());
 }
 
-void TFormMain::BuildStrip()
-{
-    TitlePicture = new CImage(this);
-    TitlePicture->setObjectName(QStringLiteral("TitlePicture"));
-    TitlePicture->setGeometry(0, 0, StripWidth, TitlebarHeight());
-    TitlePicture->SetPicture(WizardPictures::TitleBar().toImage());
-    SidePicture = new CImage(this);
-    SidePicture->setObjectName(QStringLiteral("SidePicture"));
-    SidePicture->setGeometry(0, TitlebarHeight(), StripWidth, ClientHeight - TitlebarHeight());
-    SidePicture->SetPicture(WizardPictures::Side().toImage());
-    for (CImage* picture : {TitlePicture, SidePicture}) {
-        picture->SetDrawMode(TDrawMode::Stretch);
-        picture->installEventFilter(this);
-    }
-}
-
 void TFormMain::BuildNavigation()
 {
     Buttons_Container = Docked<FXLayout>(Main_Container, QStringLiteral("Buttons_Container"), FXAlign::Bottom, 0, 35);
     Buttons_Container->SetMarginsFill(Sides(0, 5, 0, 0));
 
-    PickLang = new FXPopupMenu(this);
-    PickLang->setObjectName(QStringLiteral("PickLang"));
     Navigation_Language = NavButton(Buttons_Container, "Navigation_Language", FXAlign::Left, 70, QString(), 0xF2B7);
-    Navigation_Language->SetButtonKind(FXButtonKind::Dropdown);
-    Navigation_Language->SetDropDown(PickLang);
+    AttachLanguageMenu(Navigation_Language);
 
     Navigation_Next = NavButton(Buttons_Container, "Navigation_Next", FXAlign::Right, 140, QStringLiteral("<NXT>"), 0xE101);
     Navigation_Next->SetTag(2);
@@ -149,6 +99,7 @@ FXLayout* TFormMain::NewPage(int number, const char* name)
 {
     auto* page = Docked<FXLayout>(Panels_Container, QLatin1String(name), FXAlign::Client);
     page->SetTag(number);
+    // The slide gives it again; the title pictures are placed against it now.
     FXSideValues padding;
     padding.Around = PagePadding;
     page->SetPaddingFill(padding);
@@ -209,11 +160,7 @@ void TFormMain::BuildProcessesPage()
 void TFormMain::BuildUninstallPage()
 {
     Page_Uninstall = NewPage(PageUninstall, "Page_Uninstall");
-    FXLayout* glyph = GlyphIcon(Page_Uninstall, QStringLiteral("Page_Uninstall_Icon"), {0xE107}, 60);
-    glyph->SetAlign(FXAlign::Top);
-    glyph->SetMarginsFill(Sides(0, 30, 0, 0));
-    for (FXIconView* view : glyph->findChildren<FXIconView*>())
-        view->SetIconSize(60);
+    BigGlyph(Page_Uninstall, QStringLiteral("Page_Uninstall_Icon"), 0xE107, 30);
 
     Uninstall_Status = Docked<FXTextBox>(Page_Uninstall, QStringLiteral("Uninstall_Status"), FXAlign::Top);
     Uninstall_Status->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI"), 24));
@@ -311,26 +258,7 @@ void TFormMain::PanelAnimateStart()
 void TFormMain::PanelAnimateFinish()
 {
     Navigation_Next->setEnabled(true);
-    EndSlide();
-}
-
-void TFormMain::PickLangBeforePopup()
-{
-    PickLang->Clear();
-    for (TLanguageISO639 language : std::as_const(AvailableLanguages)) {
-        FXPopupItem* item = PickLang->AddItem(LanguageNativeName(language), language == CurrentLanguage);
-        item->SetTag(int(language));
-    }
-}
-
-void TFormMain::PickLangItemClick(FXPopupItem* item)
-{
-    RestartSelf(QStringLiteral("--language ") + LanguageCodeText(TLanguageISO639(item->Tag())), false);
-}
-
-void TFormMain::DoMoveOnHold(const QPoint& globalPress)
-{
-    StartWindowDrag(globalPress);
+    TWizardForm::PanelAnimateFinish();
 }
 
 void TFormMain::ThemeChange(FXThemeType)
@@ -342,18 +270,6 @@ bool TFormMain::FormCloseQuery()
     if (!Finishing())
         FinishUninstall();
     return true;
-}
-
-bool TFormMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == TitlePicture || watched == SidePicture) && event->type() == QEvent::MouseButtonPress) {
-        auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::LeftButton) {
-            DoMoveOnHold(press->globalPosition().toPoint());
-            return true;
-        }
-    }
-    return FXForm::eventFilter(watched, event);
 }
 
 // ---- Pages ----
@@ -401,35 +317,6 @@ void TFormMain::SetPage(int n)
     if (incoming)
         SlideIn(incoming, outgoing);
     setUpdatesEnabled(true);
-}
-
-void TFormMain::SlideIn(FXLayout* incoming, FXLayout* outgoing)
-{
-    // A page change during a slide (the run ending while the uninstall page
-    // still slides in) first lets the running slide end where it was going.
-    if (PanelAnimate->Running()) {
-        PanelAnimate->Stop();
-        PanelAnimateFinish();
-    }
-    incoming->raise();
-    incoming->SetAlign(FXAlign::None);
-    incoming->setGeometry(Panels_Container->width(), 0, Panels_Container->width(), Panels_Container->height());
-    incoming->show();
-    PanelAnimate->SetTag(outgoing ? outgoing->Tag() : PageNone);
-    PanelAnimate->SetComponent(incoming);
-    PanelAnimate->Start();
-}
-
-void TFormMain::EndSlide()
-{
-    auto* page = qobject_cast<FXLayout*>(PanelAnimate->Component());
-    if (!page)
-        return;
-    page->SetAlign(FXAlign::Client);
-    FXAlignChildren(Panels_Container, Panels_Container->ContentRect());
-    FXLayout* outgoing = Page(int(PanelAnimate->Tag()));
-    if (outgoing && outgoing != page)
-        outgoing->hide();
 }
 
 // ---- The uninstall page ----

@@ -4,16 +4,13 @@
 // error), Next under them and the language menu beside it. There is no way
 // back: pages change only forward, through SetPage.
 
-#include "components/QFX.Animation.h"
-#include "fluent_kit/QFX.Forms.h"
+#include "installer_shared/WizardForm.h"
 #include "uninstall/UninstallEngine.h"
 
 class CImage;
 class FXButton;
 class FXCheckBox;
 class FXLayout;
-class FXPopupItem;
-class FXPopupMenu;
 class FXProgress;
 class FXStringList;
 class FXTextBox;
@@ -32,17 +29,11 @@ enum TWizardPage : int {
 };
 constexpr int PageCount = 5;
 
-class TFormMain : public FXForm, private TUninstallProgressSink {
+class TFormMain : public TWizardForm, private TUninstallProgressSink {
     Q_OBJECT
 
 public:
-    static constexpr int ClientWidth = 734;
-    static constexpr int ClientHeight = 436;
-    static constexpr int StripWidth = 200;
-    static constexpr int SlideDurationMs = 250;
-
     explicit TFormMain(QWidget* parent = nullptr);
-    ~TFormMain() override;
 
     // The only way pages change; 0 does nothing.
     void SetPage(int n);
@@ -50,17 +41,14 @@ public:
     // it runs the finish operation, which closes the window.
     int NextPage(int n);
     int CurrentPage() const { return FCurrentPage; }
-    // The page tagged n, none for other numbers.
-    FXLayout* Page(int n) const;
+    FXLayout* Page(int n) const override;
 
 protected:
     bool FormCloseQuery() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Building the window.
     void BuildWindow();
-    void BuildStrip();
     void BuildNavigation();
     FXLayout* NewPage(int number, const char* name);
     FXTextBox* PageTitle(FXLayout* page, QWidget* picture, const char* titleKey, const QString& family);
@@ -75,15 +63,9 @@ private:
     void NavClicker(FXButton* sender);
     void Navigation_TerminateClick();
     void UninstallTickTimer();
-    void PanelAnimateStart();
-    void PanelAnimateFinish();
-    void PickLangBeforePopup();
-    void PickLangItemClick(FXPopupItem* item);
-    void DoMoveOnHold(const QPoint& globalPress);
+    void PanelAnimateStart() override;
+    void PanelAnimateFinish() override;
     void ThemeChange(FXThemeType change);
-
-    void SlideIn(FXLayout* incoming, FXLayout* outgoing);
-    void EndSlide();
 
     // The uninstall page's drive.
     void UninstallWaiting() override;
@@ -91,10 +73,7 @@ private:
     void UninstallFinished() override;
 
     // The window's parts, named as in its design (also their object names).
-    CImage* TitlePicture = nullptr;
-    CImage* SidePicture = nullptr;
     FXLayout* Main_Container = nullptr;
-    FXLayout* Panels_Container = nullptr;
     FXLayout* Buttons_Container = nullptr;
     FXButton* Navigation_Next = nullptr;
     FXButton* Navigation_Language = nullptr;
@@ -119,8 +98,6 @@ private:
     FXTextBox* ctrl_text_error = nullptr;
 
     QTimer* UninstallTick = nullptr;
-    FXIntAnim* PanelAnimate = nullptr;
-    FXPopupMenu* PickLang = nullptr;
 
     TUninstallDrive FDrive;
     FXLayout* FPages[PageCount + 1] = {};

@@ -29,6 +29,8 @@
 #include "setup/UIFormPackage.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
+#include "support/WindowDriving.h"
+#include "support/WizardDriving.h"
 #include "util/Tav.CommandLine.h"
 #include "util/Tav.Paths.h"
 
@@ -37,10 +39,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -51,23 +51,11 @@
 
 using namespace Setup;
 using namespace TestPackages;
+using namespace TestSupport;
 using Platform::Registry;
 using Platform::RegistryHive;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 template <typename T>
 T* part(const QObject* form, const char* name)
@@ -82,7 +70,7 @@ T* part(const QObject* form, const char* name)
 struct Installers {
     Installers()
     {
-        const QString folder = TestSupport::HermeticRoot() + "/packages";
+        const QString folder = HermeticRoot() + "/packages";
         WriteZip(folder + "/game.zip", {{"Reactorium", "#!/bin/sh\nexit 0\n"}, {"Assets\\Audio\\beep.mp3", Noise(3000, 7)}});
         Errors = PackSetup(folder + "/Setup-good", folder + "/game.zip") + PackSetup(folder + "/Setup-empty", {});
         Good = std::make_unique<Platform::ResourceFile>(folder + "/Setup-good");
@@ -95,52 +83,10 @@ struct Installers {
 
 Installers* gInstallers = nullptr;
 
-void useLanguage(TLanguageISO639 language)
-{
-    const std::optional<QByteArray> package = gInstallers->Good->readAll("LOCALIZATIONS");
-    ASSERT_TRUE(package.has_value());
-    auto reader = std::make_unique<TLanguageManagerZipReader>(*package);
-    AvailableLanguages = reader->GetLanguages();
-    CurrentLanguage = language;
-    CreateLanguageManager(language, DefaultLanguage, std::move(reader));
-    LoadDialogButtonCaptions();
-}
-
-void useTheme(bool dark)
-{
-    ThemeManager()->Source()->SetDark(dark);
-    ThemeManager()->SetDarkThemeMode(dark ? FXDarkSetting::ForceDark : FXDarkSetting::ForceLight);
-}
-
 // The program the tests' installs wait for. Not the game's own name: copies
 // of the game that other test runs on this machine start must neither hold
 // these tests up nor be ended by them.
 const QString GameName = QStringLiteral("ReactoriumWiz");
-
-// A program of that name: a copy of sleep, so the wizard finds it by name.
-class GameStandIn {
-public:
-    GameStandIn()
-    {
-        const QString folder = TestSupport::HermeticRoot() + "/standin";
-        QDir().mkpath(folder);
-        const QString program = folder + "/" + GameName;
-        if (!QFile::exists(program))
-            QFile::copy("/bin/sleep", program);
-        FProcess.start(program, {"60"});
-        FProcess.waitForStarted();
-    }
-    ~GameStandIn()
-    {
-        FProcess.kill();
-        FProcess.waitForFinished();
-    }
-    bool running() const { return FProcess.state() == QProcess::Running; }
-    QProcess& process() { return FProcess; }
-
-private:
-    QProcess FProcess;
-};
 
 // The open dialog window, if any.
 FXForm* openDialog()
@@ -212,15 +158,6 @@ private:
     OnDialog FOn;
 };
 
-// The exit procedure ends every running event loop and leaves the thread
-// marked as quitting, which would end the next modal loop at once; a pass
-// through the application's own loop clears the mark.
-void clearQuitRequest()
-{
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
-
 class Wizard : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -237,8 +174,8 @@ protected:
     {
         ASSERT_EQ(gInstallers->Errors, "");
         SetPackageResources(gInstallers->Good.get());
-        useLanguage(ISO_en);
-        useTheme(false);
+        UseProgramLanguage(*gInstallers->Good, ISO_en);
+        UseTheme(false);
         SetCommandLineArguments({});
         AppInfo = TAppInfo();
         SetDefaults(AppInfo);
@@ -251,18 +188,18 @@ protected:
         CaptionSuffix.clear();
         StartPage = PageWelcome;
         CurrentPage = PageNone;
-        WorkFolder = TestSupport::HermeticRoot() + "/work/";
+        WorkFolder = HermeticRoot() + "/work/";
         QDir().mkpath(WorkFolder);
     }
 
     void TearDown() override
     {
         delete FForm.data();
-        clearQuitRequest();
+        ClearQuitRequest();
         QFile::remove(Platform::UserApplicationsFolder() + "/Reactorium 1986.desktop");
         QFile::remove(Platform::UserDesktopFolder() + "/Reactorium 1986.desktop");
         QDir(ExcludeTrailingSlash(AppInfo.InstallPathUser)).removeRecursively();
-        QDir(TestSupport::HermeticRoot() + "/games").removeRecursively();
+        QDir(HermeticRoot() + "/games").removeRecursively();
         Registry(RegistryHive::CurrentUser).deleteKey(UninstallKeyPath(AppName));
         SetPackageResources(nullptr);
         ResetCommandLineArguments();
@@ -272,7 +209,7 @@ protected:
     void open()
     {
         FForm = ShowWizard();
-        ASSERT_TRUE(waitFor([this] { return FForm->isVisible(); }));
+        ASSERT_TRUE(WaitFor([this] { return FForm->isVisible(); }));
         settle();
     }
 
@@ -281,7 +218,7 @@ protected:
     // handled: the animation stops before its finish event arrives.
     void settle()
     {
-        ASSERT_TRUE(waitFor([this] {
+        ASSERT_TRUE(WaitFor([this] {
             return !FForm || (!slide()->Running() && get<FXButton>("Navigation_Previous")->isEnabled());
         }));
     }
@@ -332,7 +269,7 @@ TEST_F(Wizard, ClosingTheWindowEndsTheProgramWithTheExitCodeOfTheRun)
     giveUp.start(5000);
     EXPECT_EQ(QApplication::exec(), 2);
     EXPECT_TRUE(ProgramClosing());
-    EXPECT_TRUE(waitFor([this] { return FForm.isNull(); }));
+    EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
 }
 
 TEST_F(Wizard, InstallsThroughEveryPageIntoTheHome)
@@ -365,7 +302,7 @@ TEST_F(Wizard, InstallsThroughEveryPageIntoTheHome)
     EXPECT_TRUE(get<FXCheckBox>("Create_StartMenu")->Checked());
 
     // An existing folder: Cancel stays, Yes adds the product's folder inside it.
-    const QString games = TestSupport::HermeticRoot() + "/games";
+    const QString games = HermeticRoot() + "/games";
     QDir().mkpath(games);
     typeFolder(games);
     EXPECT_TRUE(nextAnswering("Cancel").contains("Would you like to create a sub-folder for the app called \"Reactorium 1986\"?"));
@@ -394,7 +331,7 @@ TEST_F(Wizard, InstallsThroughEveryPageIntoTheHome)
     EXPECT_EQ(CurrentPage, PageInstalling);
     EXPECT_FALSE(next()->isVisible());
     EXPECT_FALSE(previous()->isVisible());
-    ASSERT_TRUE(waitFor([] { return CurrentPage == PageSuccess; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }, 10000));
     settle();
     EXPECT_EQ(InstallError, "");
     EXPECT_EQ(get<FXProgress>("Install_Progress")->Value(), 100);
@@ -407,14 +344,14 @@ TEST_F(Wizard, InstallsThroughEveryPageIntoTheHome)
 
     // Close ends the program through the exit procedure.
     press(next());
-    EXPECT_TRUE(waitFor([this] { return FForm.isNull(); }));
+    EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
     EXPECT_TRUE(ProgramClosing());
 }
 
 TEST_F(Wizard, RefusesFoldersItMustNotInstallInto)
 {
     // The rules one by one; a missing parent folder is created on the way.
-    const QString root = TestSupport::HermeticRoot();
+    const QString root = HermeticRoot();
     const QString programs = ExpandPath("%PROGRAMFILES%");
     struct Row {
         const char* name;
@@ -459,7 +396,7 @@ TEST_F(Wizard, RefusesFoldersItMustNotInstallInto)
 
 TEST_F(Wizard, ProcessesPageWaitsForTheGameToEnd)
 {
-    GameStandIn game;
+    GameStandIn game(GameName);
     ASSERT_TRUE(game.running());
     open();
     press(next());
@@ -481,17 +418,17 @@ TEST_F(Wizard, ProcessesPageWaitsForTheGameToEnd)
 
 TEST_F(Wizard, StartSwitchInstallsAtOnceAfterTheGameHasEnded)
 {
-    GameStandIn game;
+    GameStandIn game(GameName);
     StartPage = PageInstalling;
     open();
     EXPECT_EQ(CurrentPage, PageInstalling);
     auto* title = get<FXTextBox>("FXTextBox2");
-    ASSERT_TRUE(waitFor([title] { return title->Text() == "Waiting for program to exit..."; }));
+    ASSERT_TRUE(WaitFor([title] { return title->Text() == "Waiting for program to exit..."; }));
     QTest::qWait(1100);
     EXPECT_FALSE(QFileInfo::exists(AppInfo.InstallPath));
     game.process().kill();
     game.process().waitForFinished();
-    ASSERT_TRUE(waitFor([] { return CurrentPage == PageSuccess; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }, 10000));
     EXPECT_TRUE(QFile::exists(AppInfo.InstallPath + "Reactorium"));
 }
 
@@ -500,7 +437,7 @@ TEST_F(Wizard, ErrorPageShowsTheFailureAndCleansUp)
     SetPackageResources(gInstallers->Empty.get());
     StartPage = PageInstalling;
     open();
-    ASSERT_TRUE(waitFor([] { return CurrentPage == PageError; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageError; }, 10000));
     settle();
     EXPECT_EQ(get<FXTextBox>("ctrl_text_error")->Text(), "SAVE_INSTALLDIR");
     EXPECT_EQ(next()->Text(), "Close");
@@ -552,20 +489,9 @@ TEST_F(Wizard, BothSidePicturesDragTheWindow)
 {
     open();
     for (const char* name : {"TitlePicture", "SidePicture"}) {
-        auto* picture = get<QWidget>(name);
         const QPoint start = FForm->pos();
-        const QPoint press = picture->mapToGlobal(QPoint(50, 20));
-        QMouseEvent down(QEvent::MouseButtonPress, QPointF(50, 20), QPointF(press), Qt::LeftButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(picture, &down);
         // Without a window manager the window follows the mouse until release.
-        const QPoint moved = press + QPoint(30, 12);
-        QMouseEvent drag(QEvent::MouseMove, QPointF(FForm->mapFromGlobal(moved)), QPointF(moved), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(FForm.data(), &drag);
-        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(FForm->mapFromGlobal(moved)), QPointF(moved), Qt::LeftButton,
-                       Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(FForm.data(), &up);
+        DragBy(FForm, get<QWidget>(name), QPoint(30, 12));
         EXPECT_EQ(FForm->pos(), start + QPoint(30, 12)) << name;
     }
 }
@@ -597,21 +523,15 @@ TEST_F(Wizard, InstallKindIsAskedWhenThePackageAllowsBoth)
 
 TEST_F(Wizard, LanguageMenuListsThePackageLanguagesInTheirOwnNames)
 {
-    useLanguage(ISO_ro);
+    UseProgramLanguage(*gInstallers->Good, ISO_ro);
     open();
     EXPECT_EQ(next()->Text(), "Înainte");
     auto* menu = FForm->findChild<FXPopupMenu*>("PickLang");
     QTest::mouseClick(get<FXButton>("FXButton2"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
-    QStringList names;
-    QStringList ticked;
-    for (int i = 0; i < menu->ItemCount(); ++i) {
-        names << menu->Item(i)->Text();
-        if (menu->Item(i)->Checked())
-            ticked << menu->Item(i)->Text();
-    }
-    EXPECT_EQ(names, QStringList({"Deutsch", "English", "Español", "Français", "日本語", "Português", "Română", "普通话"}));
-    EXPECT_EQ(ticked, QStringList{"Română"});
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    const MenuTexts texts = ReadMenu(menu);
+    EXPECT_EQ(texts.Items, QStringList({"Deutsch", "English", "Español", "Français", "日本語", "Português", "Română", "普通话"}));
+    EXPECT_EQ(texts.Ticked, QStringList{"Română"});
     EXPECT_GE(menu->width(), get<FXButton>("FXButton2")->width());
     menu->hide();
 }
@@ -691,7 +611,7 @@ TEST_F(Wizard, UpdateMarksTheLogoAndKeepsTheExistingFolder)
     open();
     EXPECT_EQ(FForm->windowTitle(), "Reactorium 1986 Installer - Update to new version");
     EXPECT_TRUE(get<QWidget>("Installer_NewUpdate")->isVisible());
-    FForm->grab().save(TestSupport::TestOutputDir("setup_wizard") + "/en_light_update_welcome.png");
+    FForm->grab().save(TestOutputDir("setup_wizard") + "/en_light_update_welcome.png");
     press(next());
     QTest::mouseClick(get<FXRadioButton>("License_Agree"), Qt::LeftButton);
     press(next());
@@ -709,13 +629,13 @@ TEST_F(Wizard, UpdateMarksTheLogoAndKeepsTheExistingFolder)
 // for looking at.
 TEST_F(Wizard, Screenshots)
 {
-    const QString output = TestSupport::TestOutputDir("setup_wizard");
+    const QString output = TestOutputDir("setup_wizard");
     const char* names[] = {"", "installpick", "welcome", "processes", "license", "settings",
                            "ready", "installing", "success", "error"};
     for (TLanguageISO639 language : {ISO_en, ISO_ja}) {
         for (bool dark : {false, true}) {
-            useLanguage(language);
-            useTheme(dark);
+            UseProgramLanguage(*gInstallers->Good, language);
+            UseTheme(dark);
             const QString prefix = output + QStringLiteral("/%1_%2_").arg(LanguageCodeText(language), dark ? "dark" : "light");
             InstallError = "EXTRACT_UNINSTALLER";
             open();

@@ -12,7 +12,6 @@
 #include "fluent_kit/QFX.Progress.h"
 #include "fluent_kit/QFX.StringList.h"
 #include "fluent_kit/QFX.TextBox.h"
-#include "fluent_kit/QFX.ThemeManager.h"
 #include "installer_shared/InstallerShared.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Folders.h"
@@ -20,6 +19,8 @@
 #include "platform/Resources.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
+#include "support/WindowDriving.h"
+#include "support/WizardDriving.h"
 #include "uninstall/UIFormMain.h"
 #include "uninstall/UninstallEngine.h"
 #include "uninstall/UninstallMain.h"
@@ -27,9 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
@@ -37,26 +36,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 using namespace Uninstall;
+using namespace TestSupport;
 using Platform::Registry;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 void writeFile(const QString& path, const QByteArray& content = "x")
 {
@@ -99,56 +85,7 @@ struct Installation {
     const QString Desktop = Platform::UserDesktopFolder() + "/Reactorium 1986.desktop";
 };
 
-// A program by the game's name: a copy of sleep, so the window finds it.
-class GameStandIn {
-public:
-    GameStandIn()
-    {
-        const QString folder = TestSupport::HermeticRoot() + "/standin";
-        QDir().mkpath(folder);
-        const QString program = folder + "/Reactorium";
-        if (!QFile::exists(program))
-            QFile::copy("/bin/sleep", program);
-        FProcess.start(program, {"60"});
-        FProcess.waitForStarted();
-    }
-    ~GameStandIn()
-    {
-        FProcess.kill();
-        FProcess.waitForFinished();
-    }
-    QProcess& process() { return FProcess; }
-
-private:
-    QProcess FProcess;
-};
-
 std::unique_ptr<Platform::ResourceFile> gUninstaller;
-
-void useLanguage(TLanguageISO639 language)
-{
-    const std::optional<QByteArray> package = gUninstaller->readAll("LOCALIZATIONS");
-    ASSERT_TRUE(package.has_value());
-    auto reader = std::make_unique<TLanguageManagerZipReader>(*package);
-    AvailableLanguages = reader->GetLanguages();
-    CurrentLanguage = language;
-    CreateLanguageManager(language, DefaultLanguage, std::move(reader));
-    LoadDialogButtonCaptions();
-}
-
-void useTheme(bool dark)
-{
-    ThemeManager()->Source()->SetDark(dark);
-    ThemeManager()->SetDarkThemeMode(dark ? FXDarkSetting::ForceDark : FXDarkSetting::ForceLight);
-}
-
-// The exit procedure ends every running event loop and leaves the thread
-// marked as quitting; a pass through the application's own loop clears it.
-void clearQuitRequest()
-{
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
 
 // Runs the event loop until something ends it; what it ended with, or -1
 // when nothing did within five seconds.
@@ -175,8 +112,8 @@ protected:
 
     void SetUp() override
     {
-        useLanguage(ISO_en);
-        useTheme(false);
+        UseProgramLanguage(*gUninstaller, ISO_en);
+        UseTheme(false);
         FInstall = std::make_unique<Installation>();
         UninstallError.clear();
         AutoClose = false;
@@ -187,7 +124,7 @@ protected:
     void TearDown() override
     {
         delete FForm.data();
-        clearQuitRequest();
+        ClearQuitRequest();
         FInstall.reset();
     }
 
@@ -195,14 +132,14 @@ protected:
     void open()
     {
         FForm = ShowWizard();
-        ASSERT_TRUE(waitFor([this] { return FForm->isVisible(); }));
+        ASSERT_TRUE(WaitFor([this] { return FForm->isVisible(); }));
         settle();
     }
     FXIntAnim* slide() const { return FForm->findChild<FXIntAnim*>("PanelAnimate"); }
     // Waits until no page is sliding and the end of the slide has been handled.
     void settle()
     {
-        ASSERT_TRUE(waitFor([this] { return !FForm || (!slide()->Running() && next()->isEnabled()); }));
+        ASSERT_TRUE(WaitFor([this] { return !FForm || (!slide()->Running() && next()->isEnabled()); }));
     }
     template <typename T>
     T* get(const char* name) const
@@ -220,7 +157,7 @@ protected:
         if (FForm)
             settle();
     }
-    bool waitForPage(int n) { return waitFor([this, n] { return FForm && page() == n; }, 10000); }
+    bool waitForPage(int n) { return WaitFor([this, n] { return FForm && page() == n; }, 10000); }
 
     std::unique_ptr<Installation> FInstall;
     QPointer<TFormMain> FForm;
@@ -234,11 +171,11 @@ TEST_F(UninstallWizard, ClosingDuringTheRunEndsAtOnceWithoutTheRemainingSteps)
     StartPage = PageUninstall;
     open();
     // Step 1 takes the launchers; the window is closed before the next tick.
-    ASSERT_TRUE(waitFor([this] { return !QFile::exists(FInstall->StartMenu); }));
+    ASSERT_TRUE(WaitFor([this] { return !QFile::exists(FInstall->StartMenu); }));
     QTimer::singleShot(0, FForm.data(), [this] { FForm->close(); });
     EXPECT_EQ(runEventLoop(), 0);
     EXPECT_TRUE(Finishing());
-    EXPECT_TRUE(waitFor([this] { return FForm.isNull(); }));
+    EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
     EXPECT_TRUE(QFile::exists(FInstall->Folder + "Reactorium"));
     EXPECT_TRUE(FInstall->hasRecord());
 }
@@ -274,7 +211,7 @@ TEST_F(UninstallWizard, UninstallsThroughItsPagesToSuccess)
     QTimer::singleShot(0, next(), [this] { QTest::mouseClick(next(), Qt::LeftButton); });
     EXPECT_EQ(runEventLoop(), 0);
     EXPECT_TRUE(AutoClose);
-    EXPECT_TRUE(waitFor([this] { return FForm.isNull(); }));
+    EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
 }
 
 TEST_F(UninstallWizard, DataOptionFollowsTheFolderAndTheSwitch)
@@ -326,7 +263,7 @@ TEST_F(UninstallWizard, KeepAppDataWithStartKeepsTheSaveFolder)
 
 TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
 {
-    GameStandIn game;
+    GameStandIn game(QStringLiteral("Reactorium"));
     ASSERT_EQ(game.process().state(), QProcess::Running);
     open();
     press(next());
@@ -350,7 +287,7 @@ TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
 
 TEST_F(UninstallWizard, StartSwitchWithTheGameRunningOpensOnTheProcessesPage)
 {
-    GameStandIn game;
+    GameStandIn game(QStringLiteral("Reactorium"));
     StartPage = PageUninstall;
     open();
     EXPECT_EQ(page(), PageProcesses);
@@ -375,12 +312,12 @@ TEST_F(UninstallWizard, AFailedStepShowsItsCodeAndCloseEndsWithTwo)
     EXPECT_FALSE(FInstall->hasRecord());
     QTimer::singleShot(0, next(), [this] { QTest::mouseClick(next(), Qt::LeftButton); });
     EXPECT_EQ(runEventLoop(), 2);
-    EXPECT_TRUE(waitFor([this] { return FForm.isNull(); }));
+    EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
 }
 
 TEST_F(UninstallWizard, NextWaitsForTheSlideAndBothPicturesDragTheWindow)
 {
-    GameStandIn game;
+    GameStandIn game(QStringLiteral("Reactorium"));
     open();
     // Clicked while the processes page slides in, Next must do nothing.
     int clickedOn = -1;
@@ -398,41 +335,24 @@ TEST_F(UninstallWizard, NextWaitsForTheSlideAndBothPicturesDragTheWindow)
     EXPECT_FALSE(get<FXLayout>("Page_Welcome")->isVisible());
 
     for (const char* name : {"TitlePicture", "SidePicture"}) {
-        auto* picture = get<QWidget>(name);
         const QPoint start = FForm->pos();
-        const QPoint from = picture->mapToGlobal(QPoint(50, 20));
-        QMouseEvent down(QEvent::MouseButtonPress, QPointF(50, 20), QPointF(from), Qt::LeftButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(picture, &down);
-        const QPoint to = from + QPoint(30, 12);
-        QMouseEvent drag(QEvent::MouseMove, QPointF(FForm->mapFromGlobal(to)), QPointF(to), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(FForm.data(), &drag);
-        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(FForm->mapFromGlobal(to)), QPointF(to), Qt::LeftButton,
-                       Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(FForm.data(), &up);
+        DragBy(FForm, get<QWidget>(name), QPoint(30, 12));
         EXPECT_EQ(FForm->pos(), start + QPoint(30, 12)) << name;
     }
 }
 
 TEST_F(UninstallWizard, LanguageMenuListsThePackageLanguagesInTheirOwnNames)
 {
-    useLanguage(ISO_ro);
+    UseProgramLanguage(*gUninstaller, ISO_ro);
     open();
     EXPECT_EQ(FForm->windowTitle(), "Dezinstalatorul Reactorium 1986");
     EXPECT_EQ(next()->Text(), "Dezinstalare");
     auto* menu = FForm->findChild<FXPopupMenu*>("PickLang");
     QTest::mouseClick(get<FXButton>("Navigation_Language"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
-    QStringList names;
-    QStringList ticked;
-    for (int i = 0; i < menu->ItemCount(); ++i) {
-        names << menu->Item(i)->Text();
-        if (menu->Item(i)->Checked())
-            ticked << menu->Item(i)->Text();
-    }
-    EXPECT_EQ(names, QStringList({"Deutsch", "English", "Español", "Français", "日本語", "Português", "Română", "普通话"}));
-    EXPECT_EQ(ticked, QStringList{"Română"});
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    const MenuTexts texts = ReadMenu(menu);
+    EXPECT_EQ(texts.Items, QStringList({"Deutsch", "English", "Español", "Français", "日本語", "Português", "Română", "普通话"}));
+    EXPECT_EQ(texts.Ticked, QStringList{"Română"});
     menu->hide();
 }
 
@@ -440,12 +360,12 @@ TEST_F(UninstallWizard, LanguageMenuListsThePackageLanguagesInTheirOwnNames)
 // for looking at.
 TEST_F(UninstallWizard, Screenshots)
 {
-    const QString output = TestSupport::TestOutputDir("uninstall_wizard");
+    const QString output = TestOutputDir("uninstall_wizard");
     const char* names[] = {"", "welcome", "processes", "uninstall", "success", "error"};
     for (TLanguageISO639 language : {ISO_en, ISO_ja}) {
         for (bool dark : {false, true}) {
-            useLanguage(language);
-            useTheme(dark);
+            UseProgramLanguage(*gUninstaller, language);
+            UseTheme(dark);
             UninstallError = "DELETE_FILES";
             open();
             for (int n = PageWelcome; n <= PageError; ++n) {
