@@ -187,6 +187,34 @@ void LoadDialogButtonCaptions()
         DefaultButtonLabels()[std::size_t(caption.button)] = LanguageString(QLatin1String(caption.key), QStringLiteral("DIALOGS"));
 }
 
+// ---- The command line ----
+
+TRunMode CommandLineMode()
+{
+    if (HasSwitch(QStringLiteral("silent")))
+        return TRunMode::Silent;
+    if (HasSwitch(QStringLiteral("start")))
+        return TRunMode::Start;
+    return TRunMode::Normal;
+}
+
+bool ConsoleCalledAtStart()
+{
+    static const bool called = sysconsole::ConsoleCalled();
+    return called;
+}
+
+void Log(const QString& text)
+{
+    if (ConsoleCalledAtStart())
+        sysconsole::QuickOutput(text);
+}
+
+bool ConsoleOnlyRun()
+{
+    return HasSwitch(QStringLiteral("silent")) || (HasSwitch(QStringLiteral("help")) && ConsoleCalledAtStart());
+}
+
 // ---- Ways out ----
 
 namespace {

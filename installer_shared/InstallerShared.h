@@ -114,6 +114,23 @@ void LoadDialogButtonCaptions();
 QWidget* MainWindow();
 void SetMainWindow(QWidget* window);
 
+// ---- The command line ----
+
+enum class TRunMode { Normal, Start, Silent };
+
+// "--silent" wins over "--start".
+TRunMode CommandLineMode();
+// Whether a command shell started the program. The parent is asked once:
+// should it end during a long run, the console it gave stays the one
+// written to.
+bool ConsoleCalledAtStart();
+// A progress line on the console of the command shell that started the
+// program; nothing otherwise.
+void Log(const QString& text);
+// Whether this run never needs a window: a silent run, or help asked for
+// from a command shell. Such a run works on a machine without a display.
+bool ConsoleOnlyRun();
+
 // ---- Ways out ----
 
 // What has to happen whenever the process ends, also through EndProcess:

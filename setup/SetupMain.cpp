@@ -37,26 +37,9 @@ namespace {
 // Held from the main sequence to the end of the process.
 std::unique_ptr<TInstanceGuard> gInstanceGuard;
 
-bool consoleCalled()
-{
-    // The parent is asked once: should it end during a long install, the
-    // console it gave us stays the one we write to.
-    static const bool called = sysconsole::ConsoleCalled();
-    return called;
-}
-
 } // namespace
 
 // ---- The command line ----
-
-TRunMode CommandLineMode()
-{
-    if (HasSwitch(QStringLiteral("silent")))
-        return TRunMode::Silent;
-    if (HasSwitch(QStringLiteral("start")))
-        return TRunMode::Start;
-    return TRunMode::Normal;
-}
 
 QString HelpText()
 {
@@ -86,17 +69,6 @@ QString HelpText()
     for (const QString& line : lines)
         text += line + QLatin1Char('\r');
     return text;
-}
-
-void Log(const QString& text)
-{
-    if (consoleCalled())
-        sysconsole::QuickOutput(text);
-}
-
-bool ConsoleOnlyRun()
-{
-    return HasSwitch(QStringLiteral("silent")) || (HasSwitch(QStringLiteral("help")) && consoleCalled());
 }
 
 // ---- Module start and end ----
@@ -182,7 +154,7 @@ namespace {
 
 [[noreturn]] void showHelp()
 {
-    if (consoleCalled()) {
+    if (ConsoleCalledAtStart()) {
         for (const QString& line : HelpText().split(QLatin1Char('\r')))
             sysconsole::QuickOutput(line);
         sysconsole::Disconnect();

@@ -27,20 +27,8 @@ extern QString WorkFolder;
 
 // ---- The command line ----
 
-enum class TRunMode { Normal, Start, Silent };
-
-// "--silent" wins over "--start".
-TRunMode CommandLineMode();
 // The switch list "--help" shows; lines end with a carriage return.
 QString HelpText();
-// A progress line on the console of the command shell that started Setup;
-// nothing otherwise.
-void Log(const QString& text);
-
-// Whether this run never needs a window: a silent install, or help asked for
-// from a command shell. Such a run works on a machine without a display.
-bool ConsoleOnlyRun();
-
 // ---- Start-up ----
 
 // Language, the options table and the work folder. Throws ELanguageError

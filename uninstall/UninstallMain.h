@@ -57,20 +57,8 @@ extern int StartPage;
 
 // ---- The command line ----
 
-enum class TRunMode { Normal, Start, Silent };
-
-// "--silent" wins over "--start".
-TRunMode CommandLineMode();
 // The switch list "--help" shows; lines end with a carriage return.
 QString HelpText();
-// A progress line on the console of the command shell that started the
-// uninstaller; nothing otherwise.
-void Log(const QString& text);
-
-// Whether this run never needs a window: a silent run, or help asked for
-// from a command shell. Such a run works on a machine without a display.
-bool ConsoleOnlyRun();
-
 // ---- Start-up ----
 
 // Chooses the language. Throws ELanguageError when the translation package
