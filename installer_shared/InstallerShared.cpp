@@ -215,6 +215,35 @@ bool ConsoleOnlyRun()
     return HasSwitch(QStringLiteral("silent")) || (HasSwitch(QStringLiteral("help")) && ConsoleCalledAtStart());
 }
 
+bool ConsoleOnlyRun(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    SetCommandLineArguments(arguments);
+    const bool consoleOnly = ConsoleOnlyRun();
+    ResetCommandLineArguments();
+    return consoleOnly;
+}
+
+bool HasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void ShowHelpAndEnd(const QString& helpText)
+{
+    if (ConsoleCalledAtStart()) {
+        for (const QString& line : helpText.split(QLatin1Char('\r')))
+            sysconsole::QuickOutput(line);
+        sysconsole::Disconnect();
+    } else {
+        ShowMessageDialog(QStringLiteral("Help"), helpText, TDialogButtons::OK);
+    }
+    EndProcess(0);
+}
+
 // ---- Ways out ----
 
 namespace {

@@ -130,6 +130,14 @@ void Log(const QString& text);
 // Whether this run never needs a window: a silent run, or help asked for
 // from a command shell. Such a run works on a machine without a display.
 bool ConsoleOnlyRun();
+// ConsoleOnlyRun for the arguments of main(), before the application
+// object exists, so that a run without a display can do without one.
+bool ConsoleOnlyRun(int argc, char** argv);
+// Whether a window system can be reached.
+bool HasDisplay();
+// The help text (lines separated by a carriage return) on the console of
+// the command shell that started the program, else in a dialog; ends with 0.
+[[noreturn]] void ShowHelpAndEnd(const QString& helpText);
 
 // ---- Ways out ----
 

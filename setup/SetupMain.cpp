@@ -8,7 +8,6 @@
 #include "setup/InstallerConfig.h"
 #include "setup/SetupWizard.h"
 #include "util/Tav.CommandLine.h"
-#include "util/Tav.Console.h"
 #include "util/Tav.Files.h"
 #include "util/Tav.Instances.h"
 #include "util/Tav.Paths.h"
@@ -152,18 +151,6 @@ void ApplyPreviousInstall()
 
 namespace {
 
-[[noreturn]] void showHelp()
-{
-    if (ConsoleCalledAtStart()) {
-        for (const QString& line : HelpText().split(QLatin1Char('\r')))
-            sysconsole::QuickOutput(line);
-        sysconsole::Disconnect();
-    } else {
-        ShowMessageDialog(QStringLiteral("Help"), HelpText(), TDialogButtons::OK);
-    }
-    EndProcess(0);
-}
-
 void applyInstallKindSwitches()
 {
     TInstallPick pick = TInstallPick::Unset;
@@ -226,7 +213,7 @@ void pickInstallKindForUnattendedRun()
 void ProcessCommandLine()
 {
     if (HasSwitch(QStringLiteral("help")))
-        showHelp();
+        ShowHelpAndEnd(HelpText());
     Log(QString());
 
     AutoDelete = HasSwitch(QStringLiteral("auto-delete")) || HasSwitch(QStringLiteral("ad"));
@@ -282,25 +269,13 @@ void RunSilentInstall()
 
 namespace {
 
-bool hasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 // A console-only run gets a QCoreApplication, chosen before anything else
 // exists: a QApplication would abort on a machine without a display.
 std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    SetCommandLineArguments(arguments);
-    const bool consoleOnly = ConsoleOnlyRun();
-    ResetCommandLineArguments();
-    if (consoleOnly)
+    if (ConsoleOnlyRun(argc, argv))
         return std::make_unique<QCoreApplication>(argc, argv);
-    if (!hasDisplay())
+    if (!HasDisplay())
         return nullptr;
     return std::make_unique<FXApplication>(argc, argv);
 }

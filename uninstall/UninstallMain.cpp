@@ -136,26 +136,10 @@ void RelocateToTemp()
     EndProcess(0);
 }
 
-namespace {
-
-[[noreturn]] void showHelp()
-{
-    if (ConsoleCalledAtStart()) {
-        for (const QString& line : HelpText().split(QLatin1Char('\r')))
-            sysconsole::QuickOutput(line);
-        sysconsole::Disconnect();
-    } else {
-        ShowMessageDialog(QStringLiteral("Help"), HelpText(), TDialogButtons::OK);
-    }
-    EndProcess(0);
-}
-
-} // namespace
-
 void ParseCommandLine()
 {
     if (HasSwitch(QStringLiteral("help")))
-        showHelp();
+        ShowHelpAndEnd(HelpText());
     Log(QString());
 
     AutoDelete = HasSwitch(QStringLiteral("auto-delete")) || HasSwitch(QStringLiteral("ad"));
@@ -196,25 +180,13 @@ void RunSilentUninstall()
 
 namespace {
 
-bool hasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 // A console-only run, or any run without a display, gets a QCoreApplication,
 // chosen before anything else exists: a QApplication would abort on a
 // machine without a display. Such a run can still say that nothing is
 // installed or show its help; only the window itself then refuses.
 std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    SetCommandLineArguments(arguments);
-    const bool consoleOnly = ConsoleOnlyRun();
-    ResetCommandLineArguments();
-    if (consoleOnly || !hasDisplay())
+    if (ConsoleOnlyRun(argc, argv) || !HasDisplay())
         return std::make_unique<QCoreApplication>(argc, argv);
     return std::make_unique<FXApplication>(argc, argv);
 }
