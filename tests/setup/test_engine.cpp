@@ -9,12 +9,12 @@
 #include "setup/SetupMain.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 #include "util/Tav.CommandLine.h"
 #include "util/Tav.DesktopEntry.h"
 #include "util/Tav.Paths.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
@@ -36,24 +36,6 @@ const QString UserLauncher()
 const QString DesktopLauncher()
 {
     return Platform::UserDesktopFolder() + "/Reactorium 1986.desktop";
-}
-
-QString validate(const QString& path)
-{
-    QProcess process;
-    process.start("desktop-file-validate", {path});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
-
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 bool recordExists(RegistryHive hive)
@@ -140,17 +122,17 @@ TEST_F(Engine, InstallsThePackageLaunchersUninstallerAndRecord)
     ASSERT_EQ(InstallError, "");
 
     const QString folder = AppInfo.InstallPath;
-    EXPECT_EQ(filesBelow(folder),
+    EXPECT_EQ(TestSupport::FilesBelow(folder),
               (QStringList{"Assets/Audio/beep.mp3", "Assets/Video/cameras/cam_1.mp4", "Reactorium", "Uninstall",
                            "libtavaudio.so"}));
     EXPECT_TRUE(QFileInfo(folder + "Reactorium").isExecutable());
     EXPECT_TRUE(QFileInfo(folder + "Uninstall").isExecutable());
     EXPECT_EQ(QFileInfo(folder + "Uninstall").size(), QFileInfo(QStringLiteral(TAV_BIN_DIR "/Uninstall")).size());
-    EXPECT_TRUE(filesBelow(WorkFolder).isEmpty()) << "the payload is deleted once unpacked";
+    EXPECT_TRUE(TestSupport::FilesBelow(WorkFolder).isEmpty()) << "the payload is deleted once unpacked";
 
     for (const QString& launcher : {UserLauncher(), DesktopLauncher()}) {
         ASSERT_TRUE(QFile::exists(launcher)) << qPrintable(launcher);
-        EXPECT_EQ(validate(launcher), "") << qPrintable(launcher);
+        EXPECT_EQ(TestSupport::ValidateDesktopEntry(launcher), "") << qPrintable(launcher);
         const auto entry = ReadDesktopGroup(launcher);
         EXPECT_EQ(entry.value("Name"), "Reactorium 1986");
         EXPECT_EQ(entry.value("Comment"), "Zoriv Uzoderudu");
@@ -182,7 +164,7 @@ TEST_F(Engine, ReplacesAnExistingFolderWhole)
     InstallStep(1);
     EXPECT_EQ(InstallError, "");
     EXPECT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
-    EXPECT_TRUE(filesBelow(AppInfo.InstallPath).isEmpty());
+    EXPECT_TRUE(TestSupport::FilesBelow(AppInfo.InstallPath).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(AppInfo.InstallPath + "old"));
 }
 
@@ -233,7 +215,7 @@ TEST_F(Engine, AMissingPayloadStopsAfterExportWithTheFolderEmpty)
     runAllSteps();
     EXPECT_EQ(InstallError, "SAVE_INSTALLDIR");
     EXPECT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
-    EXPECT_TRUE(filesBelow(AppInfo.InstallPath).isEmpty());
+    EXPECT_TRUE(TestSupport::FilesBelow(AppInfo.InstallPath).isEmpty());
     EXPECT_FALSE(QFile::exists(UserLauncher()));
     EXPECT_FALSE(recordExists(RegistryHive::CurrentUser));
     EXPECT_EQ(InstallExitCode(), 2);
@@ -294,7 +276,7 @@ TEST_F(Engine, AnAllUsersInstallUsesTheMachinesFoldersAndRoot)
     EXPECT_TRUE(QFile::exists(AppInfo.InstallPath + "Reactorium"));
     const QString launcher = Platform::MachineApplicationsFolder() + "/Reactorium 1986.desktop";
     EXPECT_TRUE(QFile::exists(launcher));
-    EXPECT_EQ(validate(launcher), "");
+    EXPECT_EQ(TestSupport::ValidateDesktopEntry(launcher), "");
     EXPECT_FALSE(QFile::exists(DesktopLauncher())) << "there is no desktop shared by all users";
     EXPECT_TRUE(recordExists(RegistryHive::LocalMachine));
     EXPECT_FALSE(recordExists(RegistryHive::CurrentUser));

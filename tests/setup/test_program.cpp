@@ -4,10 +4,11 @@
 #include "installer_shared/InstallerShared.h"
 #include "platform/Registry.h"
 #include "support/HermeticEnvironment.h"
+#include "support/ProgramHome.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 #include "util/Tav.DesktopEntry.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 using namespace TestPackages;
+using namespace TestSupport;
 using Platform::Registry;
 
 namespace {
@@ -29,48 +31,11 @@ namespace {
 const QString SetupProgram = QStringLiteral(TAV_BIN_DIR "/Setup");
 const QString App = QStringLiteral("Reactorium 1986");
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    // The console lines, without the waits for a game that some other
-    // program on this machine may be running at the time.
-    QStringList lines() const
-    {
-        QStringList result = out.split('\n');
-        if (!result.isEmpty() && result.last().isEmpty())
-            result.removeLast();
-        result.removeIf([](const QString& line) { return line.startsWith("Waiting for program to quit ("); });
-        return result;
-    }
-};
-
 // A fresh home for one test: every folder Setup reads or writes.
-class Home {
+class Home : public ProgramHome {
 public:
-    explicit Home(const QString& name)
-        : Root(TestSupport::HermeticRoot() + "/homes/" + name)
-    {
-        QDir(Root).removeRecursively();
-        for (const char* folder : {"/home", "/tmp", "/run", "/machine"})
-            QDir().mkpath(Root + folder);
-        ::chmod(QFile::encodeName(Root + "/run").constData(), 0700);
-        Environment = QProcessEnvironment::systemEnvironment();
-        Environment.insert("HOME", Root + "/home");
-        Environment.insert("XDG_DATA_HOME", Root + "/home/.local/share");
-        Environment.insert("XDG_CONFIG_HOME", Root + "/home/.config");
-        Environment.insert("XDG_CACHE_HOME", Root + "/home/.cache");
-        Environment.insert("XDG_STATE_HOME", Root + "/home/.local/state");
-        Environment.insert("XDG_RUNTIME_DIR", Root + "/run");
-        Environment.insert("TMPDIR", Root + "/tmp");
-        Environment.insert("TAV_MACHINE_PREFIX", Root + "/machine");
-    }
+    using ProgramHome::ProgramHome;
 
-    QString installFolder() const { return Root + "/home/.local/share/Tarvel Software/Reactorium 1986/"; }
-    QString startMenuLauncher() const { return Root + "/home/.local/share/applications/Reactorium 1986.desktop"; }
-    QString desktopLauncher() const { return Root + "/home/Desktop/Reactorium 1986.desktop"; }
-    Registry userHive() const { return Registry(Root + "/home/.config/tarvelsoft/registry.sqlite"); }
-    Registry machineHive() const { return Registry(Root + "/machine/var/lib/tarvelsoft/registry.sqlite"); }
     Platform::RegistryKey record() const { return userHive().openKey(UninstallKeyPath(App)); }
 
     void addRecord(bool machine, const QString& location, const QString& version) const
@@ -83,53 +48,17 @@ public:
 
     QProcess* start(const QStringList& arguments, bool fromShell, const QString& program = SetupProgram) const
     {
-        auto* process = new QProcess();
-        process->setProcessEnvironment(Environment);
-        if (fromShell)
-            // The shell stays the parent: "exit $?" keeps it from handing its process over.
-            process->start("/bin/sh", QStringList{"-c", "\"$0\" \"$@\"; exit $?", program} + arguments);
-        else
-            process->start(program, arguments);
-        process->waitForStarted();
-        return process;
+        return ProgramHome::start(arguments, fromShell, program);
     }
-
     Outcome run(const QStringList& arguments, bool fromShell = true, const QString& program = SetupProgram) const
     {
-        std::unique_ptr<QProcess> process(start(arguments, fromShell, program));
-        if (!process->waitForFinished(120000))
-            process->kill();
-        process->waitForFinished();
-        return {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
-                QString::fromUtf8(process->readAllStandardOutput()), QString::fromUtf8(process->readAllStandardError())};
+        return ProgramHome::run(arguments, fromShell, program);
     }
-
-    const QString Root;
-    QProcessEnvironment Environment;
 };
-
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 QStringList foldersBelow(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (file.open(QIODevice::ReadOnly))
-        hash.addData(&file);
-    return hash.result();
 }
 
 // The entry names of the ZIP archive at path, with "/" separators.
@@ -145,14 +74,6 @@ QStringList zipEntries(const QString& path)
     zip_discard(archive);
     names.sort();
     return names;
-}
-
-QString validate(const QString& path)
-{
-    QProcess process;
-    process.start("desktop-file-validate", {path});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
 // The help text as a command shell shows it: each line of the switch list,
@@ -229,15 +150,15 @@ TEST(SetupProgram, SilentInstallFromAShell)
     ASSERT_TRUE(expected.contains("Reactorium"));
     expected << "Uninstall";
     expected.sort();
-    EXPECT_EQ(filesBelow(folder), expected);
-    EXPECT_EQ(fileHash(folder + "Reactorium"), fileHash(TAV_BIN_DIR "/Reactorium"));
+    EXPECT_EQ(FilesBelow(folder), expected);
+    EXPECT_EQ(FileHash(folder + "Reactorium"), FileHash(TAV_BIN_DIR "/Reactorium"));
     EXPECT_TRUE(QFileInfo(folder + "Reactorium").isExecutable());
-    EXPECT_EQ(fileHash(folder + "Uninstall"), fileHash(TAV_BIN_DIR "/Uninstall"));
+    EXPECT_EQ(FileHash(folder + "Uninstall"), FileHash(TAV_BIN_DIR "/Uninstall"));
     EXPECT_TRUE(QFileInfo(folder + "Uninstall").isExecutable());
 
     for (const QString& launcher : {home.startMenuLauncher(), home.desktopLauncher()}) {
         ASSERT_TRUE(QFile::exists(launcher)) << qPrintable(launcher);
-        EXPECT_EQ(validate(launcher), "");
+        EXPECT_EQ(ValidateDesktopEntry(launcher), "");
         EXPECT_EQ(DesktopSplitExec(ReadDesktopGroup(launcher).value("Exec")), QStringList{folder + "Reactorium"});
     }
     EXPECT_EQ(ReadDesktopGroup(home.startMenuLauncher()).value("Actions"), "Uninstall;");
@@ -359,7 +280,7 @@ TEST(SetupProgram, ADamagedPackageFailsWithoutHalfWrittenFiles)
     EXPECT_EQ(run.lines(), SilentFailure);
     // What was unpacked before the damage is whole; the damaged video is not
     // there under any name, and nothing after it was written.
-    EXPECT_EQ(filesBelow(home.installFolder()), (QStringList{"Assets/Audio/beep.mp3", "Reactorium"}));
+    EXPECT_EQ(FilesBelow(home.installFolder()), (QStringList{"Assets/Audio/beep.mp3", "Reactorium"}));
     EXPECT_EQ(QFileInfo(home.installFolder() + "Assets/Audio/beep.mp3").size(), 5000);
     EXPECT_FALSE(QFile::exists(home.startMenuLauncher()));
     EXPECT_FALSE(home.userHive().keyExists(UninstallKeyPath(App)));
@@ -373,7 +294,7 @@ TEST(SetupProgram, APackageWithEntriesOutsideTheFolderIsRefused)
     const Outcome run = home.run({"--silent"}, true, variants().Escaping);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.lines(), SilentFailure);
-    EXPECT_TRUE(filesBelow(home.installFolder()).isEmpty());
+    EXPECT_TRUE(FilesBelow(home.installFolder()).isEmpty());
     QDirIterator it(home.Root, {"escaped.txt"}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext()) << "written nowhere";
 }

@@ -5,9 +5,9 @@
 #include "PackageFixtures.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,17 +23,6 @@ QString readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Every file below folder, hidden ones too, as relative paths.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 class Unpacking : public testing::Test {
@@ -92,7 +81,7 @@ TEST_F(Unpacking, WritesEveryEntryInItsFoldersAndDeletesTheArchive)
     ASSERT_TRUE(UnpackArchive(FZip, FDestination));
 
     EXPECT_FALSE(QFile::exists(FZip));
-    EXPECT_EQ(filesBelow(FDestination),
+    EXPECT_EQ(TestSupport::FilesBelow(FDestination),
               (QStringList{"Assets/Audio/beep.mp3", "Assets/Audio/music/menu_theme.mp3", "Assets/Video/cameras/cam_1.mp4",
                            "Reactorium", "libtavaudio.so", "readme.sh"}));
     EXPECT_TRUE(QFileInfo(FDestination + "/Assets/Empty").isDir());
@@ -114,8 +103,8 @@ TEST_F(Unpacking, RefusesAnArchiveWithAnEntryThatLeavesTheFolder)
         ASSERT_TRUE(WriteZip(FZip, {{"Reactorium", "game"}, {evil, "evil"}}));
         EXPECT_FALSE(UnpackArchive(FZip, FDestination)) << evil;
         EXPECT_FALSE(QFile::exists(FZip)) << "deleted all the same: " << evil;
-        EXPECT_TRUE(filesBelow(FDestination).isEmpty()) << "nothing extracted: " << evil;
-        EXPECT_TRUE(filesBelow(FFolder.path()).isEmpty()) << "nothing outside: " << evil;
+        EXPECT_TRUE(TestSupport::FilesBelow(FDestination).isEmpty()) << "nothing extracted: " << evil;
+        EXPECT_TRUE(TestSupport::FilesBelow(FFolder.path()).isEmpty()) << "nothing outside: " << evil;
     }
     EXPECT_FALSE(QFile::exists("/tmp/evil.txt"));
 }
@@ -140,7 +129,7 @@ TEST_F(Unpacking, ADamagedEntryFailsAndLeavesNoFileThatLooksComplete)
         EXPECT_FALSE(QFile::exists(FZip));
         // The entry before the damaged one is complete; the damaged one is not
         // there under any name, and the run stopped at it.
-        EXPECT_EQ(filesBelow(FDestination), QStringList{"Reactorium"}) << c.name;
+        EXPECT_EQ(TestSupport::FilesBelow(FDestination), QStringList{"Reactorium"}) << c.name;
         EXPECT_EQ(readFile(FDestination + "/Reactorium"), "game");
         QDir(FDestination).removeRecursively();
     }
@@ -157,7 +146,7 @@ TEST_F(Unpacking, ADamagedEntryFailsAndLeavesNoFileThatLooksComplete)
     file.write(bytes);
     file.close();
     EXPECT_FALSE(UnpackArchive(FZip, FDestination));
-    EXPECT_TRUE(filesBelow(FDestination).isEmpty());
+    EXPECT_TRUE(TestSupport::FilesBelow(FDestination).isEmpty());
 }
 
 TEST(Crc32, MatchesZlibForEveryLengthAndAlignment)
@@ -193,7 +182,7 @@ TEST_F(Unpacking, FailsForMissingCutOrForeignFiles)
     text.write("not an archive");
     text.close();
     EXPECT_FALSE(UnpackArchive(FZip, FDestination)) << "not a ZIP";
-    EXPECT_TRUE(filesBelow(FDestination).isEmpty());
+    EXPECT_TRUE(TestSupport::FilesBelow(FDestination).isEmpty());
 }
 
 TEST_F(Unpacking, AnEntryThatCannotBeWrittenFails)
@@ -202,7 +191,7 @@ TEST_F(Unpacking, AnEntryThatCannotBeWrittenFails)
     QDir().mkpath(FDestination + "/Reactorium");
     ASSERT_TRUE(WriteZip(FZip, {{"Reactorium", "game"}}));
     EXPECT_FALSE(UnpackArchive(FZip, FDestination));
-    EXPECT_TRUE(filesBelow(FDestination).isEmpty()) << "no temporary file left behind";
+    EXPECT_TRUE(TestSupport::FilesBelow(FDestination).isEmpty()) << "no temporary file left behind";
 }
 
 TEST_F(Unpacking, AnEntryShorterThanItsRecordedSizeFails)
@@ -222,7 +211,7 @@ TEST_F(Unpacking, AnEntryShorterThanItsRecordedSizeFails)
     file.close();
 
     EXPECT_FALSE(UnpackArchive(FZip, FDestination));
-    EXPECT_TRUE(filesBelow(FDestination).isEmpty());
+    EXPECT_TRUE(TestSupport::FilesBelow(FDestination).isEmpty());
 }
 
 TEST_F(Unpacking, AnEmptyDestinationIsRefused)

@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 #include "uninstall/UninstallEngine.h"
 #include "uninstall/UninstallMain.h"
 #include "util/Tav.Paths.h"
@@ -21,14 +22,6 @@ using Platform::RegistryHive;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    file.write(content);
-}
-
 QString launcherIn(const QString& folder)
 {
     return folder + "/" + AppName + ".desktop";
@@ -43,13 +36,13 @@ struct Installation {
         , Desktop(launcherIn(Platform::UserDesktopFolder()))
         , Data(Platform::UserDataHome() + "/Tarvel Software/Reactorium/")
     {
-        writeFile(Folder + "Reactorium");
-        writeFile(Folder + "Uninstall");
-        writeFile(Folder + "Assets/Video/cameras/cam_1.mp4");
-        writeFile(StartMenu, "[Desktop Entry]\n");
+        TestSupport::WriteFile(Folder + "Reactorium");
+        TestSupport::WriteFile(Folder + "Uninstall");
+        TestSupport::WriteFile(Folder + "Assets/Video/cameras/cam_1.mp4");
+        TestSupport::WriteFile(StartMenu, "[Desktop Entry]\n");
         if (userInstall)
-            writeFile(Desktop, "[Desktop Entry]\n");
-        writeFile(Data + "savefile.dat");
+            TestSupport::WriteFile(Desktop, "[Desktop Entry]\n");
+        TestSupport::WriteFile(Data + "savefile.dat");
         Registry(UninstallRootKey(userInstall)).createKey(UninstallKeyPath(AppName)).writeText("InstallLocation", Folder);
 
         AppInfo = TAppInfo();
@@ -89,10 +82,10 @@ TEST(UninstallEngine, RemovesACurrentUserInstallation)
 {
     Installation install(true, "Reactorium 1986");
     const QString otherLauncher = launcherIn(Platform::UserApplicationsFolder()).replace(AppName, "Other Game");
-    writeFile(otherLauncher);
+    TestSupport::WriteFile(otherLauncher);
     // An all-users launcher of the same name belongs to another installation.
     const QString machineLauncher = launcherIn(Platform::MachineApplicationsFolder());
-    writeFile(machineLauncher);
+    TestSupport::WriteFile(machineLauncher);
 
     DoUninstallStep(1);
     EXPECT_FALSE(QFile::exists(install.StartMenu));
@@ -118,7 +111,7 @@ TEST(UninstallEngine, RemovesAnAllUsersInstallationFromTheMachineFolders)
 {
     Installation install(false, "Tarvel Software/Reactorium 1986");
     const QString userLauncher = launcherIn(Platform::UserApplicationsFolder());
-    writeFile(userLauncher);
+    TestSupport::WriteFile(userLauncher);
     Registry(RegistryHive::CurrentUser).createKey(UninstallKeyPath(AppName));
 
     runAllSteps();
@@ -165,9 +158,9 @@ TEST(UninstallEngine, KeepsTheDataWhenAskedAndMissingPartsAreNoFailure)
 TEST(UninstallEngine, NeverDeletesTheUsersOrTheSystemsOwnFolders)
 {
     const QString home = Platform::HomeFolder();
-    writeFile(home + "/notes.txt");
-    writeFile(Platform::UserConfigHome() + "/settings.conf");
-    writeFile(Platform::UserDesktopFolder() + "/picture.png");
+    TestSupport::WriteFile(home + "/notes.txt");
+    TestSupport::WriteFile(Platform::UserConfigHome() + "/settings.conf");
+    TestSupport::WriteFile(Platform::UserDesktopFolder() + "/picture.png");
     QDir().mkpath(Platform::ProgramFilesFolder());
     QDir::setCurrent(Platform::UserDataHome());
 
@@ -190,7 +183,7 @@ TEST(UninstallEngine, NeverDeletesTheUsersOrTheSystemsOwnFolders)
     };
     for (const Case& c : cases) {
         Installation install(true, "Reactorium 1986");
-        writeFile(install.Folder + "../Tarvel Software/keep.txt");
+        TestSupport::WriteFile(install.Folder + "../Tarvel Software/keep.txt");
         AppInfo.InstallPath = c.installPath;
         runAllSteps();
         EXPECT_EQ(UninstallError, "DELETE_FILES") << c.label;
@@ -216,7 +209,7 @@ TEST(UninstallEngine, ALauncherThatCannotBeDeletedRaisesWithoutAFailureCode)
     Installation install(true, "Reactorium 1986");
     // A folder in the launcher's place cannot be removed as a file, whoever runs the test.
     QFile::remove(install.StartMenu);
-    writeFile(install.StartMenu + "/inside");
+    TestSupport::WriteFile(install.StartMenu + "/inside");
     EXPECT_THROW(DoUninstallStep(1), EUninstallError);
     EXPECT_EQ(UninstallError, "");
     QDir(install.StartMenu).removeRecursively();

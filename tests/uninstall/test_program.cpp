@@ -5,11 +5,11 @@
 #include "installer_shared/InstallerShared.h"
 #include "platform/Registry.h"
 #include "support/HermeticEnvironment.h"
+#include "support/ProgramHome.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -23,25 +23,13 @@
 #include <unistd.h>
 
 using Platform::Registry;
+using namespace TestSupport;
 
 namespace {
 
 const QString SetupProgram = QStringLiteral(TAV_BIN_DIR "/Setup");
 const QString UninstallProgram = QStringLiteral(TAV_BIN_DIR "/Uninstall");
 const QString App = QStringLiteral("Reactorium 1986");
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QStringList lines() const
-    {
-        QStringList result = out.split('\n');
-        if (!result.isEmpty() && result.last().isEmpty())
-            result.removeLast();
-        return result;
-    }
-};
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds)
 {
@@ -55,33 +43,6 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds)
     return true;
 }
 
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (file.open(QIODevice::ReadOnly))
-        hash.addData(&file);
-    return hash.result();
-}
-
-void writeFile(const QString& path, const QByteArray& content = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    file.write(content);
-}
-
 // "chattr +i": a file that not even root can delete. False where the
 // filesystem or the tool does not allow it.
 bool setImmutable(const QString& path, bool on)
@@ -90,36 +51,13 @@ bool setImmutable(const QString& path, bool on)
 }
 
 // A fresh home for one test: every folder Setup and Uninstall read or write.
-class Home {
+class Home : public ProgramHome {
 public:
-    explicit Home(const QString& name)
-        : Root(TestSupport::HermeticRoot() + "/homes/" + name)
-    {
-        QDir(Root).removeRecursively();
-        for (const char* folder : {"/home", "/tmp", "/run", "/machine"})
-            QDir().mkpath(Root + folder);
-        QFile::setPermissions(Root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        Environment = QProcessEnvironment::systemEnvironment();
-        Environment.insert("HOME", Root + "/home");
-        Environment.insert("XDG_DATA_HOME", Root + "/home/.local/share");
-        Environment.insert("XDG_CONFIG_HOME", Root + "/home/.config");
-        Environment.insert("XDG_CACHE_HOME", Root + "/home/.cache");
-        Environment.insert("XDG_STATE_HOME", Root + "/home/.local/state");
-        Environment.insert("XDG_RUNTIME_DIR", Root + "/run");
-        Environment.insert("TMPDIR", Root + "/tmp");
-        Environment.insert("TAV_MACHINE_PREFIX", Root + "/machine");
-        Environment.remove("TAV_NOT_ADMIN");
-        Environment.remove("TAV_CONSOLE_CALLED");
-    }
+    using ProgramHome::ProgramHome;
 
-    QString installFolder() const { return Root + "/home/.local/share/Tarvel Software/Reactorium 1986/"; }
     QString installedUninstaller() const { return installFolder() + "Uninstall"; }
     QString relocatedCopy() const { return Root + "/tmp/uninstaller_temp"; }
     QString dataFolder() const { return Root + "/home/.local/share/Tarvel Software/Reactorium/"; }
-    QString startMenuLauncher() const { return Root + "/home/.local/share/applications/Reactorium 1986.desktop"; }
-    QString desktopLauncher() const { return Root + "/home/Desktop/Reactorium 1986.desktop"; }
-    Registry userHive() const { return Registry(Root + "/home/.config/tarvelsoft/registry.sqlite"); }
-    Registry machineHive() const { return Registry(Root + "/machine/var/lib/tarvelsoft/registry.sqlite"); }
     bool hasRecord() const { return userHive().keyExists(UninstallKeyPath(App)); }
 
     void addRecord(bool machine, const QString& location) const
@@ -134,30 +72,16 @@ public:
         const Outcome setup = run({"--silent"}, false, SetupProgram);
         ASSERT_EQ(setup.exitCode, 0) << qPrintable(setup.err);
         ASSERT_TRUE(QFile::exists(installedUninstaller()));
-        writeFile(dataFolder() + "savefile.dat");
+        WriteFile(dataFolder() + "savefile.dat");
     }
 
-    QProcess* start(const QStringList& arguments, bool fromShell, const QString& program) const
+    QProcess* start(const QStringList& arguments, bool fromShell, const QString& program = UninstallProgram) const
     {
-        auto* process = new QProcess();
-        process->setProcessEnvironment(Environment);
-        if (fromShell)
-            // The shell stays the parent: "exit $?" keeps it from handing its process over.
-            process->start("/bin/sh", QStringList{"-c", "\"$0\" \"$@\"; exit $?", program} + arguments);
-        else
-            process->start(program, arguments);
-        process->waitForStarted();
-        return process;
+        return ProgramHome::start(arguments, fromShell, program);
     }
-
     Outcome run(const QStringList& arguments, bool fromShell = true, const QString& program = UninstallProgram) const
     {
-        std::unique_ptr<QProcess> process(start(arguments, fromShell, program));
-        if (!process->waitForFinished(120000))
-            process->kill();
-        process->waitForFinished();
-        return {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
-                QString::fromUtf8(process->readAllStandardOutput()), QString::fromUtf8(process->readAllStandardError())};
+        return ProgramHome::run(arguments, fromShell, program);
     }
 
     // Whether the relocated copy has done its work: the record is gone.
@@ -165,9 +89,6 @@ public:
     {
         return waitFor([this] { return !hasRecord(); }, 20000);
     }
-
-    const QString Root;
-    QProcessEnvironment Environment;
 };
 
 const QStringList SilentSuccess{"", "(!) Uninstall type: silent", "(!) Successfully uninstalled!"};
@@ -204,15 +125,15 @@ QString dialogsText(const QString& language, const QString& key)
 TEST(UninstallProgram, SilentFromTheInstallFolderMovesToTheTemporaryFolderAndLeavesNothing)
 {
     Home home("relocated");
-    const QStringList before = filesBelow(home.Root + "/home");
+    const QStringList before = FilesBelow(home.Root + "/home");
     home.install();
-    const QByteArray uninstaller = fileHash(home.installedUninstaller());
-    ASSERT_EQ(uninstaller, fileHash(UninstallProgram));
+    const QByteArray uninstaller = FileHash(home.installedUninstaller());
+    ASSERT_EQ(uninstaller, FileHash(UninstallProgram));
 
     const Outcome run = home.run({"--silent"}, false, home.installedUninstaller());
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     // The copy was made; it deletes itself about three seconds after its end.
-    EXPECT_EQ(fileHash(home.relocatedCopy()), uninstaller);
+    EXPECT_EQ(FileHash(home.relocatedCopy()), uninstaller);
 
     ASSERT_TRUE(home.waitForRelocatedRun());
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(home.installFolder()); }, 5000));
@@ -223,7 +144,7 @@ TEST(UninstallProgram, SilentFromTheInstallFolderMovesToTheTemporaryFolderAndLea
 
     // What stays of Setup's work: the icon font and the registry store the
     // record was kept in, now without it.
-    QStringList left = filesBelow(home.Root + "/home");
+    QStringList left = FilesBelow(home.Root + "/home");
     left.removeIf([&](const QString& file) { return before.contains(file) || file.startsWith(".cache/"); });
     QStringList expected{".config/tarvelsoft/registry.sqlite"};
     if (QFile::exists(home.Root + "/home/.local/share/fonts/SegoeIcons.ttf"))
@@ -350,7 +271,7 @@ TEST(UninstallProgram, WhatCannotBeDeletedStaysAndTheRunStillSucceeds)
     Home home("undeletable");
     home.install();
     const QString held = home.installFolder() + "Assets/held.dat";
-    writeFile(held);
+    WriteFile(held);
     if (!setImmutable(held, true))
         GTEST_SKIP() << "no immutable files here (chattr)";
 
@@ -358,7 +279,7 @@ TEST(UninstallProgram, WhatCannotBeDeletedStaysAndTheRunStillSucceeds)
     setImmutable(held, false);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.lines(), SilentSuccess);
-    EXPECT_EQ(filesBelow(home.installFolder()), QStringList{"Assets/held.dat"});
+    EXPECT_EQ(FilesBelow(home.installFolder()), QStringList{"Assets/held.dat"});
     EXPECT_FALSE(home.hasRecord());
 
     // A launcher that cannot be deleted is no step failure but an error that
@@ -377,14 +298,14 @@ TEST(UninstallProgram, WhatCannotBeDeletedStaysAndTheRunStillSucceeds)
 TEST(UninstallProgram, ARecordNamingTheHomeOrTheRootIsRefused)
 {
     Home home("protected");
-    writeFile(home.Root + "/home/notes.txt");
-    const QStringList homeFiles = filesBelow(home.Root + "/home");
+    WriteFile(home.Root + "/home/notes.txt");
+    const QStringList homeFiles = FilesBelow(home.Root + "/home");
     for (const QString& location : {home.Root + "/home/", QString("/")}) {
         home.addRecord(false, location);
         const Outcome run = home.run({"--silent"});
         EXPECT_EQ(run.exitCode, 2) << qPrintable(location);
         EXPECT_EQ(run.lines(), SilentFailure) << qPrintable(location);
-        QStringList now = filesBelow(home.Root + "/home");
+        QStringList now = FilesBelow(home.Root + "/home");
         now.removeAll(".config/tarvelsoft/registry.sqlite");
         EXPECT_EQ(now, homeFiles) << qPrintable(location);
     }
@@ -395,8 +316,8 @@ TEST(UninstallProgram, AnAllUsersInstallationNeedsAdministratorRights)
 {
     Home home("all-users");
     const QString folder = home.Root + "/machine/opt/Tarvel Software/Reactorium 1986/";
-    writeFile(folder + "Reactorium");
-    writeFile(home.Root + "/machine/usr/local/share/applications/Reactorium 1986.desktop");
+    WriteFile(folder + "Reactorium");
+    WriteFile(home.Root + "/machine/usr/local/share/applications/Reactorium 1986.desktop");
     home.addRecord(true, folder);
 
     // An ordinary user is sent to the elevated restart; with nothing to
@@ -441,7 +362,7 @@ TEST(UninstallProgram, ACopyThatCannotBeMadeEndsWithAnErrorReport)
     Home home("no-copy");
     home.install();
     // A folder in the copy's place cannot be deleted as a file.
-    writeFile(home.relocatedCopy() + "/inside");
+    WriteFile(home.relocatedCopy() + "/inside");
     const Outcome run = home.run({"--silent"}, false, home.installedUninstaller());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(home.relocatedCopy())) << qPrintable(run.err);

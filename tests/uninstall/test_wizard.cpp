@@ -19,6 +19,7 @@
 #include "platform/Resources.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 #include "support/WindowDriving.h"
 #include "support/WizardDriving.h"
 #include "uninstall/UIFormMain.h"
@@ -44,24 +45,16 @@ using Platform::Registry;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    file.write(content);
-}
-
 // A current-user installation the way Setup lays it out, with the game's
 // save folder beside it; AppInfo describes it as LookupInstallation would.
 struct Installation {
     Installation()
     {
-        writeFile(Folder + "Reactorium");
-        writeFile(Folder + "Uninstall");
-        writeFile(StartMenu, "[Desktop Entry]\n");
-        writeFile(Desktop, "[Desktop Entry]\n");
-        writeFile(Data + "savefile.dat");
+        WriteFile(Folder + "Reactorium");
+        WriteFile(Folder + "Uninstall");
+        WriteFile(StartMenu, "[Desktop Entry]\n");
+        WriteFile(Desktop, "[Desktop Entry]\n");
+        WriteFile(Data + "savefile.dat");
         Registry(UninstallRootKey(true)).createKey(UninstallKeyPath(AppName)).writeText("InstallLocation", Folder);
         AppInfo = TAppInfo();
         AppInfo.InstallPath = Folder;
