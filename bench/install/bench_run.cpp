@@ -7,11 +7,11 @@
 //     start to the last exit, the CPU seconds of all of them and their
 //     children, the largest peak resident memory of any of them in KiB, and
 //     the exit status of the last one run.
-// bench_run first-frame MARKER TIMEOUT -- CMD ARGS...
+// bench_run first-frame MARKER TIMEOUT [AFTER] -- CMD ARGS...
 //     starts the command with its standard error read here and prints the
-//     seconds from its start to the first line that contains MARKER; then
-//     ends the command (SIGTERM, SIGKILL after two seconds). Exit status 1
-//     when the line did not come within TIMEOUT seconds.
+//     seconds from its start to the first time MARKER is written (after
+//     AFTER, when given); then ends the command (SIGTERM, SIGKILL after two
+//     seconds). Exit status 1 when it did not come within TIMEOUT seconds.
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -91,7 +91,7 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-int firstFrame(const std::string& marker, double timeout, std::vector<char*> command)
+int firstFrame(std::vector<std::string> markers, double timeout, std::vector<char*> command)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -102,6 +102,7 @@ int firstFrame(const std::string& marker, double timeout, std::vector<char*> com
     close(pipeFds[1]);
     if (pid < 0)
         return 2;
+    // The markers to see, in the order given; the last one is timed.
     std::string pending;
     double seen = -1;
     while (seen < 0 && now() - start < timeout) {
@@ -111,13 +112,19 @@ int firstFrame(const std::string& marker, double timeout, std::vector<char*> com
         char buffer[4096];
         const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
         if (got <= 0)
-            break; // the program ended without the line
+            break; // the program ended without writing it
         pending.append(buffer, size_t(got));
-        if (pending.find(marker) != std::string::npos)
+        for (std::size_t at; !markers.empty() && (at = pending.find(markers.front())) != std::string::npos;) {
+            pending.erase(0, at + markers.front().size());
+            markers.erase(markers.begin());
+        }
+        if (markers.empty()) {
             seen = now() - start;
+            break;
+        }
         // Keep only what may hold the start of a marker cut in two.
-        if (pending.size() > marker.size())
-            pending.erase(0, pending.size() - marker.size());
+        if (pending.size() > markers.front().size())
+            pending.erase(0, pending.size() - markers.front().size());
     }
     stop(pid);
     close(pipeFds[0]);
@@ -130,7 +137,7 @@ int firstFrame(const std::string& marker, double timeout, std::vector<char*> com
 int usage()
 {
     std::fprintf(stderr, "usage: bench_run time -- CMD... [';;' CMD...]...\n"
-                         "       bench_run first-frame MARKER TIMEOUT -- CMD...\n");
+                         "       bench_run first-frame MARKER TIMEOUT [AFTER] -- CMD...\n");
     return 2;
 }
 
@@ -142,14 +149,16 @@ int main(int argc, char** argv)
         return usage();
     const std::string mode = argv[1];
     int at = 2;
-    std::string marker;
+    std::vector<std::string> markers;
     double timeout = 0;
     if (mode == "first-frame") {
         if (argc < 6)
             return usage();
-        marker = argv[2];
+        markers.push_back(argv[2]);
         timeout = std::atof(argv[3]);
         at = 4;
+        if (std::strcmp(argv[at], "--") != 0)
+            markers.insert(markers.begin(), argv[at++]);
     } else if (mode != "time") {
         return usage();
     }
@@ -168,5 +177,5 @@ int main(int argc, char** argv)
     }
     if (mode == "time")
         return timeCommands(commands);
-    return firstFrame(marker, timeout, commands.front());
+    return firstFrame(markers, timeout, commands.front());
 }

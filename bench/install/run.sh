@@ -130,13 +130,16 @@ startup_figures() { # setup with the 680 MB package
     [ "$i" -gt 1 ] && shell+=("$t")
   done
   # First frame: Qt's repaint manager reports each flush of a window's
-  # contents to the window system; the first one is the first frame.
+  # contents to the window system; the wizard's first one is its first
+  # frame. The game's first frames show the terminal's scan line; the title
+  # screen is the first flush after its colour bars (Label56 and on) are
+  # first marked for painting.
   local paint=(QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.widgets.painting=true")
   for i in $(seq 6); do
     fresh_home
-    t=$(in_namespace "${paint[@]}" "$bench_run" first-frame Flushing 20 -- "$setup") || t=timeout
+    t=$(in_namespace "${paint[@]}" "$bench_run" first-frame Flushing 20 -- "$setup") || t=999
     [ "$i" -gt 1 ] && wizard+=("$t")
-    t=$(in_namespace "${paint[@]}" "$bench_run" first-frame Flushing 20 -- "$build/bin/Reactorium") || t=timeout
+    t=$(in_namespace "${paint[@]}" "$bench_run" first-frame Flushing 20 'name="Label56"' -- "$build/bin/Reactorium") || t=999
     [ "$i" -gt 1 ] && game+=("$t")
   done
   local help_ms wizard_ms game_ms ok
