@@ -95,11 +95,19 @@ fresh_home() {
 }
 in_namespace() { "${namespace[@]}" env "${run_env[@]}" "$@"; }
 
-# Before every timed run: nothing of the run before waits to be written
-# (each run's output is deleted at once, so its data is dropped rather than
-# written), and with --cold the input is not in the page cache.
-settle() {
+# Before every timed run, the same for both sides:
+# - nothing of the run before waits to be written (each run's output is
+#   deleted at once, so its data is dropped rather than written);
+# - the memory the run writes into is in one state: this machine is a
+#   virtual one whose free memory goes back to the host, and a write into
+#   memory never used since costs ten times one into memory a deleted file
+#   just freed (700 MB: 1.5 s against 0.16 s of system time). So a scratch
+#   file as large as the larger side's writes is written and deleted first;
+# - with --cold, the input is not in the page cache.
+settle() { # input bytes
   sync
+  dd if=/dev/zero of="$work/scratch" bs=1M count=$(($2 / 1048576 + 64)) status=none
+  rm -f "$work/scratch"
   [ "$cold" = 1 ] && dd if="$1" iflag=nocache count=0 status=none
   return 0
 }
@@ -297,7 +305,7 @@ anchor_dir="$work/anchor"
 # replaced by "incomplete" when not every entry came out.
 anchor_side() { # zip list
   rm -rf "$anchor_dir"; mkdir -p "$anchor_dir/x"
-  settle "$1"
+  settle "$1" "$written"
   local wall user sys peak rc
   read -r wall user sys peak rc < <(in_namespace "$bench_run" time -- \
     cp "$1" "$anchor_dir/game.zip" ';;' bsdtar -xf "$anchor_dir/game.zip" -C "$anchor_dir/x")
@@ -321,7 +329,7 @@ check_install() { # list unpacked
 # replaced by "incomplete" when the install is not all there.
 setup_side() { # setup list unpacked [keep]
   fresh_home
-  settle "$1"
+  settle "$1" "$written"
   local wall user sys peak rc
   read -r wall user sys peak rc < <(in_namespace "$bench_run" time -- "$1" --silent)
   [ "$rc" = 0 ] && ! check_install "$2" "$3" && rc=incomplete
@@ -335,6 +343,8 @@ measure_shape() { # shape
   local entries unpacked
   entries=$(wc -l < "$list")
   unpacked=$(bsdtar -tvf "$zip" | awk '{ s += $5 } END { print s }')
+  # What the busier side (cp + bsdtar) writes.
+  written=$(($(stat -c %s "$zip") + unpacked))
   echo "shape $shape: $entries entries, $(stat -c %s "$zip") bytes packed, $unpacked bytes unpacked"
 
   # Once untimed, to warm the page cache alike, and to compare the install
