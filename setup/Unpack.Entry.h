@@ -2,6 +2,7 @@
 // Writing one file entry of a ZIP archive to disk, checked.
 
 #include <QByteArray>
+#include <QString>
 
 #include <zip.h>
 
@@ -16,6 +17,7 @@ namespace Setup::UnpackDetail {
 // A file entry as the archive's directory describes it.
 struct FileEntry {
     zip_uint64_t Index = 0;
+    QString Path;            // relative to the destination
     QByteArray Target;       // the file to write, as the file system names it
     zip_uint64_t Size = 0;   // unpacked
     zip_uint64_t CompressedSize = 0;

@@ -110,8 +110,8 @@ std::optional<Plan> makePlan(zip_t* archive, const QString& root)
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         if (slash > 0)
             folders.insert(path.left(slash));
-        plan.Files.push_back({zip_uint64_t(i), QFile::encodeName(root + path), stat.size, stat.comp_size, stat.crc,
-                              stat.comp_method == ZIP_CM_DEFLATE});
+        plan.Files.push_back({zip_uint64_t(i), path, QFile::encodeName(root + path), stat.size, stat.comp_size,
+                              stat.crc, stat.comp_method == ZIP_CM_DEFLATE});
     }
     // A partial file must not be another entry's file.
     QSet<QByteArray> targets;

@@ -10,8 +10,9 @@
 // bench_run first-frame MARKER TIMEOUT [AFTER] -- CMD ARGS...
 //     starts the command with its standard error read here and prints the
 //     seconds from its start to the first time MARKER is written (after
-//     AFTER, when given); then ends the command (SIGTERM, SIGKILL after two
-//     seconds). Exit status 1 when it did not come within TIMEOUT seconds.
+//     AFTER, when given), and the CPU seconds it had used by then; then ends
+//     the command (SIGTERM, SIGKILL after two seconds). Exit status 1 when
+//     it did not come within TIMEOUT seconds.
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -79,6 +80,27 @@ int timeCommands(std::vector<std::vector<char*>> commands)
     return 0;
 }
 
+// CPU seconds the process has used so far, from /proc (it is still running).
+double cpuSeconds(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    FILE* file = std::fopen(path, "r");
+    if (!file)
+        return -1;
+    char text[1024] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[got] = 0;
+    // The fields after the command name's closing parenthesis; utime and
+    // stime are the 12th and 13th of them.
+    const char* at = std::strrchr(text, ')');
+    unsigned long user = 0, system = 0;
+    if (!at || std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return -1;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
 void stop(pid_t pid)
 {
     kill(pid, SIGTERM);
@@ -105,6 +127,7 @@ int firstFrame(std::vector<std::string> markers, double timeout, std::vector<cha
     // The markers to see, in the order given; the last one is timed.
     std::string pending;
     double seen = -1;
+    double cpu = -1;
     while (seen < 0 && now() - start < timeout) {
         pollfd poller {pipeFds[0], POLLIN, 0};
         if (poll(&poller, 1, 50) <= 0)
@@ -120,6 +143,7 @@ int firstFrame(std::vector<std::string> markers, double timeout, std::vector<cha
         }
         if (markers.empty()) {
             seen = now() - start;
+            cpu = cpuSeconds(pid);
             break;
         }
         // Keep only what may hold the start of a marker cut in two.
@@ -130,7 +154,7 @@ int firstFrame(std::vector<std::string> markers, double timeout, std::vector<cha
     close(pipeFds[0]);
     if (seen < 0)
         return 1;
-    std::printf("%.4f\n", seen);
+    std::printf("%.4f %.3f\n", seen, cpu);
     return 0;
 }
 

@@ -127,13 +127,13 @@ judge() { # ok steady: sets the verdict, and the exit status
 # ---- Start-up ----
 
 startup_figures() { # setup with the 680 MB package
-  local setup="$1" i t help=() shell=() wizard=() game=()
+  local setup="$1" i t c u s help=() help_cpu=() shell=() wizard=() wizard_cpu=() game=() game_cpu=()
   fresh_home
   # From a command shell, so that the help goes to the console: the shell's
   # own start, timed the same way, is taken off.
   for i in $(seq 21); do
-    read -r t _ < <(in_namespace "$bench_run" time -- sh -c '"$0" --help > /dev/null' "$setup")
-    [ "$i" -gt 1 ] && help+=("$t")
+    read -r t u s _ < <(in_namespace "$bench_run" time -- sh -c '"$0" --help > /dev/null' "$setup")
+    [ "$i" -gt 1 ] && help+=("$t") && help_cpu+=("$(calc "%.4f" "$u + $s")")
     read -r t _ < <(in_namespace "$bench_run" time -- sh -c '"$0" > /dev/null' /bin/true)
     [ "$i" -gt 1 ] && shell+=("$t")
   done
@@ -145,10 +145,10 @@ startup_figures() { # setup with the 680 MB package
   local paint=(QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.widgets.painting=true")
   for i in $(seq 6); do
     fresh_home
-    t=$(in_namespace "${paint[@]}" "$bench_run" first-frame Flushing 20 -- "$setup") || t=999
-    [ "$i" -gt 1 ] && wizard+=("$t")
-    t=$(in_namespace "${paint[@]}" "$bench_run" first-frame Flushing 20 'name="Label56"' -- "$build/bin/Reactorium") || t=999
-    [ "$i" -gt 1 ] && game+=("$t")
+    read -r t c < <(in_namespace "${paint[@]}" "$bench_run" first-frame Flushing 30 -- "$setup" || echo 999 999)
+    [ "$i" -gt 1 ] && wizard+=("$t") && wizard_cpu+=("$c")
+    read -r t c < <(in_namespace "${paint[@]}" "$bench_run" first-frame Flushing 30 'name="Label56"' -- "$build/bin/Reactorium" || echo 999 999)
+    [ "$i" -gt 1 ] && game+=("$t") && game_cpu+=("$c")
   done
   local help_ms wizard_ms game_ms ok
   help_ms=$(calc "%.1f" "($(median "${help[@]}") - $(median "${shell[@]}")) * 1000")
@@ -156,9 +156,10 @@ startup_figures() { # setup with the 680 MB package
   game_ms=$(calc "%.0f" "$(median "${game[@]}") * 1000")
   ok=$(calc "%d" "$help_ms < $target_help_ms && $wizard_ms < $target_wizard_ms && $game_ms < $target_game_ms")
   judge "$ok" 1
-  echo "start-up (medians; load $(load)): Setup --help $help_ms ms (target < $target_help_ms)," \
-       "wizard's first frame $wizard_ms ms (< $target_wizard_ms), game's title screen $game_ms ms (< $target_game_ms):" \
-       "$verdict"
+  echo "start-up (medians, wall clock with CPU seconds; load $(load)):" \
+       "Setup --help $help_ms ms ($(calc "%.0f" "$(median "${help_cpu[@]}") * 1000") ms CPU; target < $target_help_ms)," \
+       "wizard's first frame $wizard_ms ms ($(calc "%.0f" "$(median "${wizard_cpu[@]}") * 1000") ms CPU; < $target_wizard_ms)," \
+       "game's title screen $game_ms ms ($(calc "%.0f" "$(median "${game_cpu[@]}") * 1000") ms CPU; < $target_game_ms): $verdict"
 }
 
 # ---- Package shapes ----
