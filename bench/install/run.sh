@@ -119,9 +119,14 @@ calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 
 status=0
 judge() { # ok steady: sets the verdict, and the exit status
-  if [ "$1" != 1 ]; then verdict=FAIL; status=1
-  elif [ "$2" != 1 ]; then verdict="pass, but UNSTEADY (too busy a machine to trust)"; [ "$status" = 0 ] && status=2
-  else verdict=PASS; fi
+  if [ "$1" != 1 ]; then
+    verdict=FAIL; status=1
+  elif [ "$2" != 1 ]; then
+    verdict="pass, but UNSTEADY (too busy a machine to trust)"
+    if [ "$status" = 0 ]; then status=2; fi
+  else
+    verdict=PASS
+  fi
 }
 
 # ---- Start-up ----
