@@ -26,6 +26,11 @@
 
 using namespace TestSupport;
 
+inline void PrintTo(const QSize& size, std::ostream* out)
+{
+    *out << size.width() << "x" << size.height();
+}
+
 namespace {
 
 const QString SetupProgram = QStringLiteral(TAV_BIN_DIR "/Setup");
@@ -253,7 +258,7 @@ TEST(AppIdentity, LaunchersNameTheInstalledIconAndUninstallLeavesNoneOfIt)
         // Our own picture, whole, at the size drawn for launchers.
         EXPECT_EQ(FileHash(icon), FileHash(TAV_SOURCE_DIR "/resources/icon/reactorium-256.png"));
         EXPECT_EQ(QImageReader(icon).size(), QSize(256, 256));
-        EXPECT_EQ(entry.value("StartupWMClass"), "Reactorium");
+        EXPECT_EQ(entry.value("StartupWMClass"), QString("Reactorium"));
     }
     // The record keeps naming the program, as the shell's list did.
     EXPECT_EQ(home.userHive().openKey(UninstallKeyPath(App)).readText("DisplayIcon"), folder + "Reactorium");
