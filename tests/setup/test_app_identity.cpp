@@ -11,18 +11,14 @@
 #include "support/TestFiles.h"
 #include "util/Tav.DesktopEntry.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 using namespace TestSupport;
 
@@ -37,18 +33,6 @@ const QString SetupProgram = QStringLiteral(TAV_BIN_DIR "/Setup");
 const QString UninstallProgram = QStringLiteral(TAV_BIN_DIR "/Uninstall");
 const QString App = QStringLiteral("Reactorium 1986");
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 // What a short tool run printed on its standard output; empty when it failed.
 QString toolOutput(const QString& program, const QStringList& arguments)
 {
@@ -60,7 +44,7 @@ QString toolOutput(const QString& program, const QStringList& arguments)
 }
 
 // Ends a program the test started: politely, then for good.
-void end(QProcess& process)
+void endProgram(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
@@ -75,7 +59,7 @@ void end(QProcess& process)
 struct EndProcess {
     void operator()(QProcess* process) const
     {
-        end(*process);
+        endProgram(*process);
         delete process;
     }
 };
@@ -111,7 +95,7 @@ public:
         FServer.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
         FServer.waitForStarted();
         QByteArray out;
-        waitFor([&] {
+        WaitUntil([&] {
             FServer.waitForReadyRead(100);
             out += FServer.readAllStandardOutput();
             return out.contains('\n') || FServer.state() == QProcess::NotRunning;
@@ -119,7 +103,7 @@ public:
         if (out.contains('\n'))
             Display = ":" + QString::fromLatin1(out).trimmed();
     }
-    ~XServer() { end(FServer); }
+    ~XServer() { endProgram(FServer); }
 
     QString property(const QString& window, const QString& name) const
     {
@@ -148,7 +132,7 @@ public:
     QStringList waitForWindowsOf(const QProcess& process) const
     {
         QStringList windows;
-        waitFor([&] {
+        WaitUntil([&] {
             windows = windowsOf(process.processId());
             return !windows.isEmpty() || process.state() == QProcess::NotRunning;
         }, 60000);
@@ -205,10 +189,10 @@ public:
         FWeston.start("weston", {"--backend=headless-backend.so", "--no-config", "--idle-time=0", "--socket=" + Socket,
                                  "--log=" + Log, "--logger-scopes=proto"});
         FWeston.waitForStarted();
-        waitFor([&] { return QFileInfo::exists(Runtime + "/" + Socket) || FWeston.state() == QProcess::NotRunning; },
+        WaitUntil([&] { return QFileInfo::exists(Runtime + "/" + Socket) || FWeston.state() == QProcess::NotRunning; },
                 20000);
     }
-    ~Compositor() { end(FWeston); }
+    ~Compositor() { endProgram(FWeston); }
 
     bool running() const { return FWeston.state() == QProcess::Running && QFileInfo::exists(Runtime + "/" + Socket); }
     QString errors() { return QString::fromUtf8(FWeston.readAllStandardError()); }
@@ -246,7 +230,7 @@ QString launcherName(const QString& launcher)
 TEST(AppIdentity, LaunchersNameTheInstalledIconAndUninstallLeavesNoneOfIt)
 {
     Home home("launchers");
-    home.install();
+    ASSERT_NO_FATAL_FAILURE(home.install());
     const QString folder = home.installFolder();
 
     for (const QString& launcher : {home.startMenuLauncher(), home.desktopLauncher()}) {
@@ -280,7 +264,7 @@ TEST(AppIdentity, LaunchersNameTheInstalledIconAndUninstallLeavesNoneOfIt)
 TEST(AppIdentity, OnX11EveryProgramsWindowCarriesAnIconAndTheGameItsLaunchersClass)
 {
     Home home("x11");
-    home.install();
+    ASSERT_NO_FATAL_FAILURE(home.install());
     const XServer server;
     ASSERT_FALSE(server.Display.isEmpty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
     const QProcessEnvironment environment = onX11(home.Environment, server);
@@ -313,7 +297,7 @@ TEST(AppIdentity, OnX11EveryProgramsWindowCarriesAnIconAndTheGameItsLaunchersCla
 TEST(AppIdentity, OnWaylandTheGamesApplicationIdIsItsLaunchersName)
 {
     Home home("wayland");
-    home.install();
+    ASSERT_NO_FATAL_FAILURE(home.install());
     Compositor compositor(home);
     ASSERT_TRUE(compositor.running()) << "weston did not start (scripts/install-deps.sh installs it): "
                                       << qPrintable(compositor.errors());
@@ -325,7 +309,7 @@ TEST(AppIdentity, OnWaylandTheGamesApplicationIdIsItsLaunchersName)
     environment.remove("DISPLAY");
     const Started game = home.startProgram(home.installFolder() + "Reactorium", environment);
     QStringList ids;
-    waitFor([&] {
+    WaitUntil([&] {
         ids = compositor.applicationIds();
         return !ids.isEmpty() || game->state() == QProcess::NotRunning;
     }, 60000);
