@@ -89,7 +89,7 @@ for i in $(seq 1 120); do
   sleep 0.25
 done
 [ -n "$up" ] || { cat game.txt; fail "the game's title screen did not come up"; }
-echo "game: title screen up after $(took "$t"); Qt from $(grep -o '/[^ ]*libQt6Core.so.6' "/proc/$game/maps" | head -1)"
+echo "game: title screen up after $(took "$t"); Qt from $(grep -m1 libQt6Core "/proc/$game/maps" | sed -E 's/^([^ ]+ +){5}//')"
 grep -q "$dir/lib/libQt6Core.so.6" "/proc/$game/maps" || fail "the game did not load its own Qt"
 kill "$game"; wait "$game" 2>/dev/null
 

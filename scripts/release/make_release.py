@@ -16,12 +16,9 @@ lacks and packs them again:
 
 Libraries are found with ldd and objdump, RUNPATHs set with patchelf, files
 compressed with zstd. Every library a program needs is bundled unless it
-belongs to what every desktop has (DESKTOP_BASE below) or is needed by one of
-those: the base brings its own dependencies, and a second, older copy of one
-of them beside ours could be loaded in place of the system's.
+belongs to what every desktop has (DESKTOP_BASE below).
 """
 import hashlib
-import os
 import re
 import shutil
 import subprocess
@@ -39,7 +36,7 @@ DESKTOP_BASE = [re.compile(pattern) for pattern in (
     r"libstdc\+\+\.so\.6", r"libgcc_s\.so\.1",
     r"lib(GL|EGL|GLX|GLdispatch|OpenGL|GLESv1_CM|GLESv2)\.so\.\d+", r"libgbm\.so\.1", r"libdrm(_\w+)?\.so\.\d+",
     r"libX11(-xcb)?\.so\.6|libX11-xcb\.so\.1",
-    r"libX(au|dmcp|ext|render|fixes|i|randr|cursor|inerama|xf86vm|ss|v|damage|composite|tst)\.so\.\d+",
+    r"libX(au|dmcp|ext|render|fixes|i|randr|cursor|inerama)\.so\.\d+",
     # libxcb and the extensions built with it; the xcb-util family (icccm,
     # image, keysyms, render-util, util, cursor) is not always there.
     r"libxcb(-(composite|damage|dpms|dri2|dri3|glx|present|randr|record|render|res|screensaver|shape|shm|sync"
@@ -48,6 +45,14 @@ DESKTOP_BASE = [re.compile(pattern) for pattern in (
     r"libdbus-1\.so\.3",
     r"libfontconfig\.so\.1", r"libfreetype\.so\.6",
     r"libasound\.so\.2", r"libpulse(-simple)?\.so\.0",
+    # What those need themselves on every Debian since 12: a second, older
+    # copy of one of these beside ours could be loaded in place of the
+    # system's and leave a base library without a symbol it needs. Their
+    # other dependencies differ between releases (Debian 13's libsystemd no
+    # longer links libgcrypt or lz4), so whatever else the programs need is
+    # bundled, even where this machine's base happens to bring it.
+    r"libz\.so\.1", r"libffi\.so\.8", r"libexpat\.so\.1", r"libpng16\.so\.16", r"libbrotli(common|dec|enc)\.so\.1",
+    r"libbz2\.so\.1\.0", r"liblzma\.so\.5", r"libzstd\.so\.1", r"libcap\.so\.2", r"libbsd\.so\.0", r"libmd\.so\.0",
 )]
 
 # The Qt plugins the programs load: windows on X11 and Wayland (and offscreen,
@@ -107,6 +112,7 @@ class Closure:
     """The libraries some programs need, split into bundled and system ones."""
 
     def __init__(self, roots, placed):
+        roots = [str(root) for root in roots]
         self.where = {}
         for root in roots:
             self.where.update(resolved_by_ldd(root))
@@ -118,14 +124,7 @@ class Closure:
                 continue
             graph[path] = needed(path)
             pending += [self.where[name] for name in graph[path] if name in self.where]
-        # The base and everything it needs, as this machine has them.
-        self.system = set()
-        pending = [name for names in graph.values() for name in names if is_base(name)]
-        while pending:
-            name = pending.pop()
-            if name not in self.system:
-                self.system.add(name)
-                pending += graph.get(self.where.get(name), [])
+        self.system = {name for names in graph.values() for name in names if is_base(name)}
         self.bundled = {}
         pending = list(roots)
         while pending:
@@ -143,44 +142,42 @@ class Closure:
 def stage_tree(folder, programs, runpath_of_program):
     """Copies programs (name -> file) into folder with their libraries in
     lib/ and the Qt plugins in plugins/, each with $ORIGIN-relative RUNPATHs.
-    Returns the system libraries they need."""
+    Returns their Closure."""
     qt_plugins = Path(run("qtpaths6", "--query", "QT_INSTALL_PLUGINS").strip())
-    staged_programs = []
     for name, source in programs.items():
         target = folder / name
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copy2(source, target)
         run("strip", "--strip-unneeded", target)
         run("patchelf", "--set-rpath", runpath_of_program(name), target)
-        staged_programs.append(target)
-    plugins = []
     for plugin in QT_PLUGINS:
         target = folder / "plugins" / plugin
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copy2(qt_plugins / plugin, target)
         run("patchelf", "--set-rpath", "$ORIGIN/../../lib", target)
-        plugins.append(target)
 
-    closure = Closure([*(Path(p) for p in programs.values()), *(qt_plugins / p for p in QT_PLUGINS)],
+    closure = Closure([*programs.values(), *(qt_plugins / p for p in QT_PLUGINS)],
                       placed={Path(name).name for name in programs})
     (folder / "lib").mkdir(exist_ok=True)
     for name, source in sorted(closure.bundled.items()):
         target = folder / "lib" / name
         shutil.copyfile(source, target)
         run("patchelf", "--set-rpath", "$ORIGIN", target)
-    return closure.system_needed
+    return closure
 
 
-def check_tree(folder, system):
-    """Every ELF file finds what it needs inside folder or among system, and
-    names no folder but its own."""
+def check_tree(folder):
+    """Every ELF file finds what it needs itself inside folder unless that is
+    part of the desktop's base, and names no folder but its own."""
     for path in sorted(p for p in folder.rglob("*") if p.is_file() and is_elf(p)):
-        for entry in runpath(path).split(":"):
+        entries = runpath(path)
+        for entry in entries.split(":") if entries else []:
             if not (entry == "$ORIGIN" or entry.startswith("$ORIGIN/")):
                 raise SystemExit(f"make_release: {path} has the RUNPATH entry '{entry}'")
-        for name, where in resolved_by_ldd(path).items():
-            if name not in system and not Path(where).resolve().is_relative_to(folder.resolve()):
-                raise SystemExit(f"make_release: {path} loads {name} from {where}, outside the release")
+        where = resolved_by_ldd(path)
+        for name in needed(path):
+            if not is_base(name) and not Path(where[name]).resolve().is_relative_to(folder.resolve()):
+                raise SystemExit(f"make_release: {path} loads {name} from {where[name]}, outside the release")
 
 
 def write_qt_conf(path, prefix):
@@ -202,9 +199,9 @@ def make_game_package(build, stage, tools):
     programs = {name: path for name, path in sources if Path(path).is_file() and is_elf(path)}
     folder = stage / "game"
     # The game finds its audio library beside itself, everything else in lib/.
-    system = stage_tree(folder, programs, lambda name: "$ORIGIN:$ORIGIN/lib")
+    stage_tree(folder, programs, lambda name: "$ORIGIN:$ORIGIN/lib")
     write_qt_conf(folder / "qt.conf", ".")
-    check_tree(folder, set(system))
+    check_tree(folder)
     parts = [f"{name}={folder / name if name in programs else path}" for name, path in sources]
     parts += [f"lib={folder / 'lib'}", f"plugins={folder / 'plugins'}", f"qt.conf={folder / 'qt.conf'}"]
     package = stage / "game-package.zip"
@@ -217,9 +214,9 @@ def make_runtime(build, stage):
     compressed file by file. Returns its resources for the launcher."""
     folder = stage / "runtime"
     programs = {f"bin/{name}": packing(build, name)[0] for name in ("Setup", "Uninstall")}
-    system = stage_tree(folder, programs, lambda name: "$ORIGIN/../lib")
+    closure = stage_tree(folder, programs, lambda name: "$ORIGIN/../lib")
     write_qt_conf(folder / "bin" / "qt.conf", "..")
-    check_tree(folder, set(system))
+    check_tree(folder)
 
     files = sorted(p.relative_to(folder).as_posix() for p in folder.rglob("*") if p.is_file())
     identity = hashlib.sha256()
@@ -228,7 +225,7 @@ def make_runtime(build, stage):
     compressed = stage / "runtime.zst"
     run("zstd", "-q", "-19", "-T0", "--check", "-r", ".", "--output-dir-mirror", compressed, cwd=folder)
     (stage / "runtime.id").write_text(identity.hexdigest()[:32])
-    (stage / "runtime.system").write_text("".join(f"{name}\n" for name in system))
+    (stage / "runtime.system").write_text("".join(f"{name}\n" for name in closure.system_needed))
     resources = [("RUNTIME_ID", stage / "runtime.id"), ("RUNTIME_SYSTEM_LIBRARIES", stage / "runtime.system")]
     resources += [(f"runtime/{name}", compressed / f"{name}.zst") for name in files]
     return resources
@@ -245,10 +242,11 @@ def pack_launched(tools, launcher, output, program, runtime, resources, stage):
 def main():
     build, dist = (Path(argument).resolve() for argument in sys.argv[1:3])
     tools = build / "tools"
-    launcher = build / "release" / "tav_launcher"
     stage = build / "release-stage"
     shutil.rmtree(stage, ignore_errors=True)
     stage.mkdir(parents=True)
+    launcher = stage / "launcher"
+    run("strip", "-o", launcher, build / "release" / "tav_launcher")
 
     package = make_game_package(build, stage, tools)
     runtime = make_runtime(build, stage)

@@ -103,10 +103,17 @@ protected:
     {
         EXPECT_EQ(TestSupport::FileHash(folder + QStringLiteral("/bin/probe")), TestSupport::FileHash(Part("runtime/bin/probe")));
         EXPECT_EQ(TestSupport::FileHash(folder + QStringLiteral("/lib/data.txt")), TestSupport::FileHash(Part("runtime/lib/data.txt")));
-        struct stat info {};
-        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
-        EXPECT_TRUE(S_ISDIR(info.st_mode));
-        EXPECT_EQ(info.st_mode & 077, 0u);
+        // Every part this user's own, closed to others, and no link.
+        for (const char* part : {"", "/bin", "/lib", "/bin/probe", "/lib/data.txt", "/.complete"}) {
+            struct stat info {};
+            ASSERT_EQ(::lstat(QFile::encodeName(folder + QLatin1String(part)).constData(), &info), 0) << part;
+            EXPECT_FALSE(S_ISLNK(info.st_mode)) << part;
+            EXPECT_EQ(info.st_uid, ::geteuid()) << part;
+            EXPECT_EQ(info.st_mode & 077, 0u) << part;
+        }
+        QFile mark(folder + QStringLiteral("/.complete"));
+        ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mark.readAll(), QByteArray(kIdentifier));
         // Nothing half-done or moved aside is left beside it.
         EXPECT_EQ(QDir(QFileInfo(folder).path()).entryList({QStringLiteral(".partial-*"), QStringLiteral(".damaged-*")},
                                                            QDir::AllEntries | QDir::Hidden),
