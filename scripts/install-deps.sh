@@ -22,6 +22,11 @@ packages=(
   fonts-wqy-microhei fonts-dejavu-core fonts-symbola fontconfig
   # desktop integration used at run time (gio marks desktop launchers trusted, xdg-open)
   libglib2.0-bin xdg-utils
+  # the desktop sessions the window tests also run on (tests/support/run-in-session.sh):
+  # an X server with and without a window manager, a headless Wayland compositor
+  # and Qt's Wayland platform, a real pointer (xdotool); GLib's launcher for
+  # the launcher tests' action starts
+  xvfb x11-utils openbox weston qt6-wayland xdotool libglib2.0-dev
 )
 
 # --generators: also the tools that remake the committed assets in resources/

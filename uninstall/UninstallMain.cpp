@@ -60,6 +60,13 @@ QString HelpText()
 
 // ---- Start-up ----
 
+namespace {
+
+const QString NoDisplayMessage =
+    QStringLiteral("Uninstall needs a display for its window. Use --silent to uninstall without one.");
+
+} // namespace
+
 void ModuleStart()
 {
     ChooseStartupLanguage();
@@ -73,8 +80,7 @@ void MainSequence()
     RelocateToTemp();
     ParseCommandLine();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        throw EUninstallError(QStringLiteral("Uninstall needs a display for its window. Use --silent to uninstall without one."));
-    LoadIconFontResource();
+        throw EUninstallError(NoDisplayMessage);
     ShowWizard();
 }
 
@@ -188,7 +194,7 @@ std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv)
 {
     if (ConsoleOnlyRun(argc, argv) || !HasDisplay())
         return std::make_unique<QCoreApplication>(argc, argv);
-    return std::make_unique<FXApplication>(argc, argv);
+    return FXApplication::CreateForProgram(argc, argv, NoDisplayMessage);
 }
 
 void reportFailure(const QString& message)

@@ -106,7 +106,7 @@ inline void RunXdotool(const QStringList& arguments)
 inline void MovePointerTo(const QScreen* screen, const QPoint& global)
 {
     const QPoint native = NativePosition(screen, global);
-    RunXdotool({"mousemove", "--sync", QString::number(native.x()), QString::number(native.y())});
+    RunXdotool({"mousemove", QString::number(native.x()), QString::number(native.y())});
 }
 
 // Presses the left button at local of widget (its middle by default).
