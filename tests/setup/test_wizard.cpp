@@ -294,7 +294,7 @@ TEST_F(Wizard, ProcessesPageWaitsForTheGameToEnd)
     EXPECT_EQ(CurrentPage, PageProcesses);
 
     press(get<FXButton>("Navigation_Terminate"));
-    ASSERT_TRUE(game.process().waitForFinished(5000));
+    ASSERT_TRUE(game.ended());
     press(next());
     EXPECT_EQ(CurrentPage, PageLicense);
     // The processes page is never revisited.
@@ -493,7 +493,7 @@ TEST_F(Wizard, UpdateMarksTheLogoAndKeepsTheExistingFolder)
     open();
     EXPECT_EQ(FForm->windowTitle(), "Reactorium 1986 Installer - Update to new version");
     EXPECT_TRUE(get<QWidget>("Installer_NewUpdate")->isVisible());
-    FForm->grab().save(TestOutputDir("setup_wizard") + "/en_light_update_welcome.png");
+    photograph(TestOutputDir("setup_wizard/" + TestSession()), "en_light_update_welcome");
     press(next());
     Click(get<FXRadioButton>("License_Agree"));
     press(next());
@@ -611,7 +611,7 @@ TEST_F(Wizard, ClickThrough)
     ASSERT_EQ(CurrentPage, PageProcesses);
     photograph(output, "clickthrough_3_processes");
     press(get<FXButton>("Navigation_Terminate"));
-    ASSERT_TRUE(game.process().waitForFinished(5000));
+    ASSERT_TRUE(game.ended());
     press(next());
     ASSERT_EQ(CurrentPage, PageLicense);
     Click(get<FXRadioButton>("License_Disagree"));

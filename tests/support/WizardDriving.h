@@ -97,6 +97,12 @@ public:
         FProcess.waitForFinished();
     }
     bool running() const { return FProcess.state() == QProcess::Running; }
+    // Whether it has ended within ms (it may have before the call: the
+    // clicks that end it run the event loop, which notices the end).
+    bool ended(int ms = 5000)
+    {
+        return FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(ms);
+    }
     QProcess& process() { return FProcess; }
 
 private:

@@ -236,7 +236,7 @@ TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
     EXPECT_TRUE(QFile::exists(FInstall->StartMenu));
 
     press(get<FXButton>("Navigation_Terminate"));
-    ASSERT_TRUE(game.process().waitForFinished(5000));
+    ASSERT_TRUE(game.ended());
     EXPECT_EQ(page(), PageProcesses);
     press(next());
     EXPECT_EQ(page(), PageUninstall);
