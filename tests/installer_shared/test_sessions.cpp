@@ -1,13 +1,21 @@
 // Both packed installer programs started on sessions that are not what a
 // window system normally offers: a DISPLAY with no server behind it, a
 // Wayland socket that is not there, and a console reader that goes away
-// before the program has said everything.
+// before the program has said everything; and, on an X server whose screen
+// the test can look at, an error shown before the window opens.
 #include "support/HermeticEnvironment.h"
 #include "support/ProgramHome.h"
+#include "support/WindowDriving.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +74,59 @@ TEST(OddSessions, ASilentInstallWhoseReaderGoesAwayStillInstalls)
     EXPECT_EQ(exitCode.readAll().trimmed(), "0") << "Setup's exit status";
     EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
     EXPECT_TRUE(QFile::exists(home.installFolder() + "Uninstall"));
+}
+
+// An error raised before the window opens (here: the uninstaller cannot
+// move itself out of the install folder) shows the error dialog with its icon drawn, so
+// the program's own icon font is there before anything can show a dialog.
+TEST(OddSessions, AnErrorBeforeTheWindowDrawsItsIcon)
+{
+    if (!OnXServer())
+        GTEST_SKIP() << "looks at the screen of an X server (run-in-session.sh)";
+    ProgramHome home("early-error");
+    const QString folder = home.installFolder();
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(UninstallProgram, folder + "Uninstall"));
+    home.userHive().createKey(UninstallKeyPath("Reactorium 1986")).writeText("InstallLocation", folder);
+    // Where the uninstaller's copy goes, a folder that cannot be replaced.
+    QDir().mkpath(home.Root + "/tmp/uninstaller_temp/in the way");
+    std::unique_ptr<QProcess> uninstall(home.start({}, false, folder + "Uninstall"));
+
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(uninstall->processId()),
+                             "--name", "", "getwindowgeometry", "--shell"});
+    ASSERT_TRUE(search.waitForFinished(20000)) << "no error dialog showed";
+    QRect dialog;
+    for (const QString& line : QString::fromUtf8(search.readAllStandardOutput()).split('\n')) {
+        const QString value = line.section('=', 1);
+        if (line.startsWith("X="))
+            dialog.moveLeft(value.toInt());
+        else if (line.startsWith("Y="))
+            dialog.moveTop(value.toInt());
+        else if (line.startsWith("WIDTH="))
+            dialog.setWidth(value.toInt());
+        else if (line.startsWith("HEIGHT="))
+            dialog.setHeight(value.toInt());
+    }
+    QTest::qWait(300); // drawn once shown
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, dialog.x(), dialog.y(), dialog.width(),
+                                                                      dialog.height()).toImage();
+    ASSERT_FALSE(shot.isNull()) << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x" << dialog.height();
+    EXPECT_TRUE(shot.save(TestOutputDir("installer_sessions") + "/early-error-dialog.png"));
+    uninstall->kill();
+    uninstall->waitForFinished();
+
+    // The error glyph is a ring crossed by an X, in the error red: its
+    // middle is red. An empty box, or nothing, leaves the middle background.
+    const QPoint middle(20 + 25, 35 + 5 + 25); // the 50-pixel icon at the contents' top left
+    int red = 0;
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QColor c = shot.pixelColor(middle + QPoint(dx, dy));
+            red += c.red() > 150 && c.green() < 120 && c.blue() < 120;
+        }
+    }
+    EXPECT_GT(red, 3) << "no icon in the middle of the icon's place";
 }
 
 } // namespace
