@@ -634,14 +634,7 @@ TEST_F(Wizard, ClickThrough)
     EXPECT_TRUE(QFile::exists(Platform::UserApplicationsFolder() + "/Reactorium 1986.desktop"));
     EXPECT_FALSE(QFile::exists(Platform::UserDesktopFolder() + "/Reactorium 1986.desktop"));
 
-    // The close box ends the program with the run's exit code (once per process).
-    if (exitProcedureUnused) {
-        QTimer::singleShot(0, FForm.data(), [this] { Click(FForm->CloseBox()); });
-        EXPECT_EQ(RunEventLoop(), 0);
-    } else {
-        Click(FForm->CloseBox());
-    }
-    EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
+    expectCloseBoxEnds(exitProcedureUnused, 0);
 }
 
 } // namespace

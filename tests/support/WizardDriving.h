@@ -153,6 +153,20 @@ protected:
         return answer.said();
     }
 
+    // The close box closes the window and, where the program's way out has
+    // not run in this process before (it runs once), ends the program with
+    // exitCode.
+    void expectCloseBoxEnds(bool wayOutUnused, int exitCode)
+    {
+        if (wayOutUnused) {
+            QTimer::singleShot(0, FForm.data(), [this] { Click(FForm->CloseBox()); });
+            EXPECT_EQ(RunEventLoop(), exitCode);
+        } else {
+            Click(FForm->CloseBox());
+        }
+        EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
+    }
+
     // Both pictures of the strip move the window: by hand without a window
     // manager, by the window manager where there is one. (A Wayland
     // compositor moves windows only for its own input devices.)

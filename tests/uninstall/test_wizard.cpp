@@ -389,14 +389,7 @@ TEST_F(UninstallWizard, ClickThrough)
     for (const QString& gone : {FInstall->Folder, FInstall->Data, FInstall->StartMenu, FInstall->Desktop})
         EXPECT_FALSE(QFileInfo::exists(gone)) << qPrintable(gone);
 
-    // The close box ends the program with the run's exit code (once per process).
-    if (finishUnused) {
-        QTimer::singleShot(0, FForm.data(), [this] { Click(FForm->CloseBox()); });
-        EXPECT_EQ(RunEventLoop(), 0);
-    } else {
-        Click(FForm->CloseBox());
-    }
-    EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
+    expectCloseBoxEnds(finishUnused, 0);
 }
 
 } // namespace
