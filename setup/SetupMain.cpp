@@ -1,7 +1,6 @@
 #include "setup/SetupMain.h"
 
 #include "fluent_kit/QFX.Application.h"
-#include "fluent_kit/QFX.ThemeManager.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Processes.h"
 #include "setup/InstallEngine.h"

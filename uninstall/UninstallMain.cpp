@@ -1,7 +1,6 @@
 #include "uninstall/UninstallMain.h"
 
 #include "fluent_kit/QFX.Application.h"
-#include "fluent_kit/QFX.ThemeManager.h"
 #include "installer_shared/InstallerShared.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Folders.h"
