@@ -3,6 +3,7 @@
 // display.
 
 #include "FluentTestSupport.h"
+#include "support/HermeticEnvironment.h"
 #include "support/WindowDriving.h"
 
 #include "fluent_kit/QFX.Application.h"
@@ -168,6 +169,7 @@ TEST_F(Dialogs, EveryLineOfACarriageReturnTextStandsOnItsOwn)
             const int lineHeight = QFontMetrics(shown->font()).height();
             EXPECT_GE(shown->height(), int(lines.size()) * lineHeight);
             EXPECT_EQ(TestSupport::LayoutFaults(window), QStringList());
+            window->grab().save(TestSupport::TestOutputDir("fluent_gallery") + "/dialog-help.png");
         }
         window->close();
     });
