@@ -129,6 +129,8 @@ TEST_F(Controls, ControlsTakeTheirOwnClicksWhereTheBackgroundDrags)
 
 TEST_F(Controls, TextsAndLabelsOfADialogAreItsBackground)
 {
+    if (QGuiApplication::platformName() == "wayland")
+        GTEST_SKIP() << "a Wayland compositor moves windows only for its own input devices";
     // Pressed on its text, the dialog moves; its buttons still click.
     QPoint moved;
     TestSupport::OnDialog drag([&](FXForm* dialog) {
