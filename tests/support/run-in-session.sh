@@ -54,15 +54,17 @@ case "$session" in
     export QT_SCALE_FACTOR=2 ;;
   openbox)
     start_x
-    # Its own settings folder: the real user's openbox set-up plays no part.
-    mkdir -p "$work/config"
-    XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    # A home of its own: the real user's openbox set-up plays no part, and
+    # nothing it writes lands in the real home.
+    mkdir -p "$work/home"
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+      openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=($!)
     await wm_running ;;
   wayland)
     mkdir -m 0700 "$work/run"
-    XDG_RUNTIME_DIR="$work/run" weston --backend=headless-backend.so --socket=tav-wayland --idle-time=0 \
-      --no-config >"$work/weston.log" 2>&1 &
+    HOME="$work" XDG_RUNTIME_DIR="$work/run" weston --backend=headless-backend.so --socket=tav-wayland \
+      --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
     pids+=($!)
     await test -S "$work/run/tav-wayland"
     # A full path: the tests give the program a runtime folder of their own.
