@@ -13,8 +13,13 @@ packages=(
   libsdl2-dev
   # archives and the registry store
   libzip-dev libminizip-dev zlib1g-dev libsqlite3-dev sqlite3
+  # the installer's fast inflate
+  libisal-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils libarchive-tools time
+  # a private X server and a headless Wayland compositor (with Qt's plugin for
+  # it) for the test that looks at the programs' windows as a desktop does
+  xvfb x11-utils weston qt6-wayland
   # a private session bus for the theme test's stand-in settings portal
   dbus-daemon dbus-session-bus-common
   # fonts: a CJK face for Chinese and Japanese texts, a plain sans-serif, and
@@ -22,16 +27,17 @@ packages=(
   fonts-wqy-microhei fonts-dejavu-core fonts-symbola fontconfig
   # desktop integration used at run time (gio marks desktop launchers trusted, xdg-open)
   libglib2.0-bin xdg-utils
-  # the desktop sessions the window tests also run on (tests/support/run-in-session.sh):
-  # an X server with and without a window manager, a headless Wayland compositor
-  # and Qt's Wayland platform, a real pointer (xdotool); GLib's launcher for
-  # the launcher tests' action starts
-  xvfb x11-utils openbox weston qt6-wayland xdotool libglib2.0-dev
+  # the window tests also run on desktop sessions of their own
+  # (tests/support/run-in-session.sh, with the X server and compositor above):
+  # a window manager and a real pointer; GLib's launcher for the launcher
+  # tests' action starts
+  openbox xdotool libglib2.0-dev
 )
 
 # --generators: also the tools that remake the committed assets in resources/
 # (the game's sounds and camera videos, its Terminal font and pictures, the
-# icon font of resources/fonts); builds and tests use the committed outputs.
+# icon font of resources/fonts, the game's icon of resources/icon); builds
+# and tests use the committed outputs.
 if [ "${1:-}" = "--generators" ]; then
   packages+=(ffmpeg sox python3-numpy python3-scipy python3-pil fonts-dejavu-core
              fonts-terminus-otb python3-fontforge)
