@@ -49,7 +49,10 @@ struct TPreviousInstall {
 };
 
 // Looks in the user's hive unless support is AllUser, then, when nothing was
-// found there, in the machine's unless support is ThisUser.
+// found there, in the machine's unless support is ThisUser. A hive that is
+// damaged or cannot be read counts as holding the record (its path empty, its
+// version 0.0.0.0); that is said on the console of the command shell that
+// started the program, else in an error dialog.
 TPreviousInstall GetPreviousInstall(const QString& appName, TInstallSupport support);
 
 // The texts of a record. The key is named after DisplayName; "EstimatedSize"

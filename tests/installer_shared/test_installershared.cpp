@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -124,6 +125,36 @@ TEST(PreviousInstall, ReadsVersionsWithAnySeparatorAndToleratesMissingValues)
         EXPECT_TRUE(found.InstallPath.isEmpty()) << c.written;
         EXPECT_EQ(found.Version.ToString(), c.expected.ToString()) << c.written;
     }
+    clearRecords();
+}
+
+TEST(PreviousInstall, AHiveThatCannotBeReadCountsAsHoldingARecordAndIsReported)
+{
+    clearRecords();
+    // The machine's record exists; the user's hive, looked at first, is damaged.
+    addRecord(RegistryHive::LocalMachine, "/opt/machine-copy/", "2.0.0.0");
+    const QString config = TestSupport::HermeticRoot() + "/damaged-config";
+    TestSupport::ScopedEnvironment env;
+    env.set("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const QString hive = Registry::hiveFileName(RegistryHive::CurrentUser);
+    QDir().mkpath(QFileInfo(hive).path());
+    QFile file(hive);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is no database, whatever its name says, and long enough to be looked at");
+    file.close();
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const TPreviousInstall found = GetPreviousInstall(App, TInstallSupport::Both);
+    // On the console when a shell started the tests, else where a dialog cannot be.
+    const QString report = QString::fromStdString(::testing::internal::GetCapturedStdout()
+                                                  + ::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(found.Exists);
+    EXPECT_EQ(found.Kind, TInstallSupport::ThisUser);
+    EXPECT_TRUE(found.InstallPath.isEmpty());
+    EXPECT_TRUE(found.Version.IsEmpty());
+    EXPECT_TRUE(report.contains("(!) The registry hive " + hive + " is damaged")) << qPrintable(report);
+    EXPECT_TRUE(report.contains("counts as present")) << qPrintable(report);
     clearRecords();
 }
 
