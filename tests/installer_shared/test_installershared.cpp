@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "support/HermeticEnvironment.h"
+#include "support/OtherUsers.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnvironment.h"
 #include "util/Tav.CommandLine.h"
@@ -370,6 +371,34 @@ TEST(RestartSelf, ElevatedEndsWithThreeEvenWhenNothingCouldStart)
     EXPECT_EQ(run.exitCode, 3);
     QThread::msleep(300);
     EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST(RestartSelf, TheElevatedRestartRunsNothingFromTheUsersPath)
+{
+    if (const QString why = TestSupport::WhyNoOtherUsers(); !why.isEmpty())
+        GTEST_SKIP() << qPrintable(why);
+    // An ordinary user's folder early in PATH, with an elevation tool and an
+    // env of its own: after the user's consent they would run as root.
+    const QString bin = TestSupport::FolderOf(TestSupport::kOtherUser, "user-bin", 0755);
+    const QString ran = bin + "/ran";
+    for (const char* tool : {"pkexec", "env"}) {
+        QFile script(bin + "/" + tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$0\" >> \"" + QFile::encodeName(ran) + "\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::Permissions(0x7755));
+    }
+    ::chown(QFile::encodeName(bin).constData(), TestSupport::kOtherUser, TestSupport::kOtherUser);
+
+    TestSupport::ScopedEnvironment env;
+    env.set("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+    const QStringList command = TestSupport::AsUser(TestSupport::kOtherUser, {INSTALLER_PROBE, "restart-elevated", bin + "/record"});
+    QProcess probe;
+    probe.start(command.first(), command.mid(1));
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.exitCode(), 3) << probe.readAllStandardError().toStdString();
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(ran)) << qPrintable(readFile(ran));
 }
 
 TEST(ExitProcedure, EndsWithTheCodeAndDeletesTheProgramWhenAsked)

@@ -119,7 +119,7 @@ public:
         WriteZip(folder + "/escaping.zip", {{"Reactorium", "#!/bin/sh\n"}, {"..\\..\\..\\escaped.txt", "out"}});
         // A game that notes which user started it.
         WriteZip(folder + "/noting.zip",
-                 {{"Reactorium", "#!/bin/sh\nid -u > \"$TAV_GAME_NOTE.tmp\" && mv \"$TAV_GAME_NOTE.tmp\" \"$TAV_GAME_NOTE\"\n"}});
+                 {{"Reactorium", "#!/bin/sh\nnote=\"${0%/*}/../who\"\nid -u > \"$note.tmp\" && mv \"$note.tmp\" \"$note\"\n"}});
         Errors = PackSetup(Damaged, folder + "/damaged.zip") + PackSetup(Escaping, folder + "/escaping.zip")
             + PackSetup(Noting, folder + "/noting.zip");
     }
@@ -439,8 +439,8 @@ TEST(SetupProgram, AutoExecuteStartsTheGameAsTheUserTheInstallWasFor)
         ::chmod(QFile::encodeName(folder).constData(), 0711);
     QDir().mkpath(home.Root + "/shared");
     ::chmod(QFile::encodeName(home.Root + "/shared").constData(), 0777);
+    // The game writes its user's id beside its folder.
     const QString note = home.Root + "/shared/who";
-    home.Environment.insert("TAV_GAME_NOTE", note);
     home.Environment.insert("SUDO_UID", QString::number(nobody->pw_uid));
 
     const Outcome run = home.run({"--silent", "--auto-execute", "--installpath", home.Root + "/shared/Reactorium"}, true,
