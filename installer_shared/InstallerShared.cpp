@@ -153,6 +153,12 @@ QStringList RunningProcesses(const QStringList& names)
     return running;
 }
 
+QStringList GameProcessNames(const QStringList& packaged)
+{
+    const QString own = qEnvironmentVariable("TAV_GAME_PROCESS");
+    return own.isEmpty() ? packaged : QStringList{own};
+}
+
 // ---- Message dialogs ----
 
 namespace {

@@ -88,6 +88,13 @@ extern TProcess LastFoundProcess;
 // The names of those that run, in the order given.
 QStringList RunningProcesses(const QStringList& names);
 
+// The names of the game's processes that the program waits for and ends:
+// packaged, unless TAV_GAME_PROCESS names one in the environment. The tests
+// that run the programs give theirs a name of its own, so that a copy of the
+// game that something else on the machine runs neither holds them nor is
+// ended by them.
+QStringList GameProcessNames(const QStringList& packaged);
+
 // ---- Message dialogs ----
 
 enum class TDialogButtons { OK, YesNo, YesNoCancel };

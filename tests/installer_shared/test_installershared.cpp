@@ -262,6 +262,17 @@ TEST(RunningProcesses, ListsTheRunningNamesAndKeepsTheLastFound)
     EXPECT_TRUE(RunningProcesses({"TavFakeGame"}).isEmpty());
 }
 
+TEST(RunningProcesses, TheGamesNameCanBeGivenByTheEnvironment)
+{
+    TestSupport::ScopedEnvironment env;
+    env.unset("TAV_GAME_PROCESS");
+    EXPECT_EQ(GameProcessNames({"Reactorium"}), QStringList{"Reactorium"});
+    env.set("TAV_GAME_PROCESS", "");
+    EXPECT_EQ(GameProcessNames({"Reactorium"}), QStringList{"Reactorium"});
+    env.set("TAV_GAME_PROCESS", "ReactoriumTest");
+    EXPECT_EQ(GameProcessNames({"Reactorium"}), QStringList{"ReactoriumTest"});
+}
+
 TEST(RunningProcesses, AGameThatEndedIsNotRunningThoughNotYetCollected)
 {
     const QString game = TestSupport::HermeticRoot() + "/games/TavZombieGame";

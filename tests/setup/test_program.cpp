@@ -397,7 +397,7 @@ TEST(SetupProgram, WaitsForTheRunningGameThenInstalls)
 {
     Home home("game-running");
     QDir().mkpath(home.Root + "/bin");
-    const QString game = home.Root + "/bin/Reactorium";
+    const QString game = home.Root + "/bin/" + home.GameName;
     ASSERT_TRUE(QFile::copy("/bin/sleep", game));
     QProcess running;
     running.start(game, {"2"});
@@ -407,9 +407,11 @@ TEST(SetupProgram, WaitsForTheRunningGameThenInstalls)
     clock.start();
     const Outcome run = home.run({"--silent"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.contains("Waiting for program to quit (1)...\n"));
-    EXPECT_TRUE(run.out.contains("Waiting for program to quit (2)...\n"));
-    EXPECT_EQ(run.lines(), SilentSuccess);
+    QStringList lines = run.lines();
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.mid(2, 2), (QStringList{"Waiting for program to quit (1)...", "Waiting for program to quit (2)..."}));
+    lines.removeIf([](const QString& line) { return line.startsWith("Waiting for program to quit ("); });
+    EXPECT_EQ(lines, SilentSuccess);
     EXPECT_GE(clock.elapsed(), 1500) << "it installed only once the game had ended";
     running.waitForFinished();
     EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));

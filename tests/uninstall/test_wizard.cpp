@@ -80,6 +80,11 @@ struct Installation {
 
 std::unique_ptr<Platform::ResourceFile> gUninstaller;
 
+// The game's name in these tests: one of this process's own, so that a copy
+// of the game that anything else on the machine runs is neither waited for
+// nor ended here.
+const QString GameName = QStringLiteral("ReactoriumUw%1").arg(QCoreApplication::applicationPid());
+
 // Runs the event loop until something ends it; what it ended with, or -1
 // when nothing did within five seconds.
 int runEventLoop()
@@ -112,6 +117,7 @@ protected:
         AutoClose = false;
         AutoDelete = false;
         StartPage = PageWelcome;
+        TerminateProcesses = {GameName};
     }
 
     void TearDown() override
@@ -256,12 +262,12 @@ TEST_F(UninstallWizard, KeepAppDataWithStartKeepsTheSaveFolder)
 
 TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
 {
-    GameStandIn game(QStringLiteral("Reactorium"));
+    GameStandIn game(GameName);
     ASSERT_EQ(game.process().state(), QProcess::Running);
     open();
     press(next());
     ASSERT_EQ(page(), PageProcesses);
-    EXPECT_EQ(get<FXStringList>("Process_Names")->Items(), QStringList{"Reactorium"});
+    EXPECT_EQ(get<FXStringList>("Process_Names")->Items(), QStringList{GameName});
     EXPECT_EQ(next()->Text(), "Next");
     EXPECT_FALSE(get<FXButton>("Navigation_Language")->isVisible());
     // Still running: the page stays and nothing is removed.
@@ -280,7 +286,7 @@ TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
 
 TEST_F(UninstallWizard, StartSwitchWithTheGameRunningOpensOnTheProcessesPage)
 {
-    GameStandIn game(QStringLiteral("Reactorium"));
+    GameStandIn game(GameName);
     StartPage = PageUninstall;
     open();
     EXPECT_EQ(page(), PageProcesses);
@@ -310,7 +316,7 @@ TEST_F(UninstallWizard, AFailedStepShowsItsCodeAndCloseEndsWithTwo)
 
 TEST_F(UninstallWizard, NextWaitsForTheSlideAndBothPicturesDragTheWindow)
 {
-    GameStandIn game(QStringLiteral("Reactorium"));
+    GameStandIn game(GameName);
     open();
     // Clicked while the processes page slides in, Next must do nothing.
     int clickedOn = -1;
