@@ -153,6 +153,14 @@ QStringList RunningProcesses(const QStringList& names)
     return running;
 }
 
+void KillRunningProcesses(const QStringList& names)
+{
+    for (const QString& name : names) {
+        for (const TProcess& process : FindProcesses(name))
+            process.KillProcess();
+    }
+}
+
 QStringList GameProcessNames(const QStringList& packaged)
 {
     const QString own = qEnvironmentVariable("TAV_GAME_PROCESS");

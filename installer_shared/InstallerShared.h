@@ -88,6 +88,12 @@ extern TProcess LastFoundProcess;
 // The names of those that run, in the order given.
 QStringList RunningProcesses(const QStringList& names);
 
+// Forces every running copy of the named programs to end (the processes
+// page's "Terminate All"): those found now, each signalled only while it is
+// still the process that was found. Reports nothing; the next
+// RunningProcesses tells whether they have ended.
+void KillRunningProcesses(const QStringList& names);
+
 // The names of the game's processes that the program waits for and ends:
 // packaged, unless TAV_GAME_PROCESS names one in the environment. The tests
 // that run the programs give theirs a name of its own, so that a copy of the

@@ -16,10 +16,12 @@ namespace Platform {
 bool IsAdministrator();
 
 struct ProcessInfo {
-    // The executable's file name, no folder ("Reactorium").
+    // The file name of the executable the kernel runs for it, no folder
+    // ("Reactorium"); empty when that cannot be read (another user's process
+    // for an ordinary user, a kernel thread). Never the name a process may
+    // give itself (its "comm" or its argv[0]).
     QString module;
-    // The executable's full path; empty when it cannot be read (another
-    // user's process, a kernel thread).
+    // The executable's full path; empty when it cannot be read.
     QString fileName;
     // The command line, arguments separated by single spaces; empty when it
     // cannot be read.
@@ -29,6 +31,11 @@ struct ProcessInfo {
     qint32 threads = 0;
     // The scheduling priority the kernel reports for it.
     qint32 priority = 0;
+    // The real user id it runs for.
+    qint64 userId = -1;
+    // When it started, in clock ticks after boot. With pid it names this
+    // process and none that later gets the same id.
+    quint64 startTime = 0;
 };
 
 // Every process that is running, in the order of their ids. Processes that
@@ -40,9 +47,18 @@ std::optional<ProcessInfo> ProcessById(qint32 pid);
 
 qint32 CurrentProcessId();
 
-// SIGTERM (ask to end) and SIGKILL (force to end). False when the signal could
-// not be sent (no such process, or not allowed).
-bool SendTerminate(qint32 pid);
-bool SendKill(qint32 pid);
+// Whether this program looks at the process when it looks for the game: the
+// process runs for the same user, or this program runs as root (an install
+// for all users serves every user). Another user's program is none of an
+// ordinary user's business, and could not be ended anyway.
+bool IsWatchable(const ProcessInfo& process);
+
+// SIGTERM (ask to end) and SIGKILL (force to end) to the process that has the
+// id pid and started at startTime. The process is held through a pidfd while
+// its start time is compared, so the signal never reaches a process that got
+// the id after the one meant had ended. False when nothing was sent: no such
+// process any more, another one under its id, or not allowed.
+bool SendTerminate(qint32 pid, quint64 startTime);
+bool SendKill(qint32 pid, quint64 startTime);
 
 } // namespace Platform

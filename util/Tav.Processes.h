@@ -21,13 +21,18 @@ struct TProcess {
     qint32 Priority = 0;
     // The Windows snapshot's flags; no counterpart here, always 0.
     qint32 Flags = 0;
+    // When it started (clock ticks after boot): with PID, it tells this
+    // process from a later one that gets the same id.
+    quint64 StartTime = 0;
 
     void Clear() { *this = TProcess(); }
     bool IsEmpty() const { return PID == 0; }
 
-    // Asks the process to end (SIGTERM); reports nothing.
+    // Asks the process to end (SIGTERM); reports nothing. Only the process
+    // this record describes gets the signal: none when it has ended, even if
+    // another one runs under its id now.
     void CloseProcess() const;
-    // Forces it to end (SIGKILL); reports nothing.
+    // Forces it to end (SIGKILL), with the same care; reports nothing.
     void KillProcess() const;
     // The icon of its executable (IconForFile); null when there is none.
     QIcon GetIcon() const;
@@ -36,7 +41,11 @@ struct TProcess {
 // Every running process, in the order of their ids.
 QList<TProcess> GetProcessList();
 
-// The first process whose Module equals name exactly (letter case counts).
+// The first process whose Module equals name exactly (letter case counts),
+// among the processes of this user (of every user when running as root).
 // process is cleared first and filled when one is found. An empty name finds
 // nothing.
 bool FindProcess(const QString& name, TProcess& process);
+
+// Every process FindProcess could find under that name, in the order of their ids.
+QList<TProcess> FindProcesses(const QString& name);

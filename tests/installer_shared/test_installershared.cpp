@@ -7,6 +7,7 @@
 #include "support/ScopedEnvironment.h"
 #include "util/Tav.CommandLine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using Platform::Registry;
 using Platform::RegistryHive;
@@ -256,10 +259,33 @@ TEST(RunningProcesses, ListsTheRunningNamesAndKeepsTheLastFound)
 
     EXPECT_TRUE(RunningProcesses({"tavfakegame"}).isEmpty()) << "letter case counts";
 
-    LastFoundProcess.PID = qint32(running.processId());
+    ASSERT_FALSE(RunningProcesses({"TavFakeGame"}).isEmpty());
     LastFoundProcess.KillProcess();
     EXPECT_TRUE(running.waitForFinished(5000));
     EXPECT_TRUE(RunningProcesses({"TavFakeGame"}).isEmpty());
+}
+
+TEST(RunningProcesses, KillingEndsEveryCopyOfEveryName)
+{
+    const QString folder = TestSupport::HermeticRoot() + "/games";
+    QDir().mkpath(folder);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QStringList names = {"TavKillA" + pid, "TavKillB" + pid, "TavKillSpared" + pid};
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (const QString& name : {names[0], names[0], names[1], names[2]}) {
+        QFile::copy("/bin/sleep", folder + "/" + name);
+        copies.push_back(std::make_unique<QProcess>());
+        copies.back()->start(folder + "/" + name, {"30"});
+        ASSERT_TRUE(copies.back()->waitForStarted());
+    }
+
+    KillRunningProcesses(names.mid(0, 2));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(copies[i]->waitForFinished(5000)) << "copy " << i;
+    EXPECT_EQ(copies[3]->state(), QProcess::Running) << "a name not asked for";
+    EXPECT_EQ(RunningProcesses(names), QStringList{names[2]});
+    copies[3]->kill();
+    copies[3]->waitForFinished();
 }
 
 TEST(RunningProcesses, TheGamesNameCanBeGivenByTheEnvironment)

@@ -148,18 +148,28 @@ TEST(Processes, TerminateAsksAndKillForces)
     ASSERT_TRUE(polite.waitForStarted());
     ASSERT_TRUE(stubborn.waitForReadyRead(10000));
 
-    EXPECT_TRUE(SendTerminate(qint32(polite.processId())));
+    const auto started = [](const QProcess& process) { return ProcessById(qint32(process.processId()))->startTime; };
+    const quint64 politeStart = started(polite);
+    const quint64 stubbornStart = started(stubborn);
+    ASSERT_GT(politeStart, 0u);
+
+    // A start time that is not the process's: another process under its id.
+    EXPECT_FALSE(SendKill(qint32(polite.processId()), politeStart + 1));
+    EXPECT_FALSE(SendKill(qint32(polite.processId()), 0));
+    EXPECT_FALSE(polite.waitForFinished(300)) << "signalled a process other than the one meant";
+
+    EXPECT_TRUE(SendTerminate(qint32(polite.processId()), politeStart));
     ASSERT_TRUE(polite.waitForFinished(10000));
     EXPECT_EQ(polite.exitStatus(), QProcess::CrashExit);
 
-    EXPECT_TRUE(SendTerminate(qint32(stubborn.processId())));
+    EXPECT_TRUE(SendTerminate(qint32(stubborn.processId()), stubbornStart));
     EXPECT_FALSE(stubborn.waitForFinished(300));
-    EXPECT_TRUE(SendKill(qint32(stubborn.processId())));
+    EXPECT_TRUE(SendKill(qint32(stubborn.processId()), stubbornStart));
     EXPECT_TRUE(stubborn.waitForFinished(10000));
 
     for (qint32 pid : {0, -1, 0x7ffffff0}) {
-        EXPECT_FALSE(SendTerminate(pid)) << pid;
-        EXPECT_FALSE(SendKill(pid)) << pid;
+        EXPECT_FALSE(SendTerminate(pid, 1)) << pid;
+        EXPECT_FALSE(SendKill(pid, 1)) << pid;
     }
 }
 

@@ -262,8 +262,10 @@ TEST_F(UninstallWizard, KeepAppDataWithStartKeepsTheSaveFolder)
 
 TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
 {
-    GameStandIn game(GameName);
+    // Two copies: one click ends both.
+    GameStandIn game(GameName), second(GameName);
     ASSERT_EQ(game.process().state(), QProcess::Running);
+    ASSERT_EQ(second.process().state(), QProcess::Running);
     open();
     press(next());
     ASSERT_EQ(page(), PageProcesses);
@@ -277,6 +279,7 @@ TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
 
     press(get<FXButton>("Navigation_Terminate"));
     ASSERT_TRUE(game.process().waitForFinished(5000));
+    ASSERT_TRUE(second.process().waitForFinished(5000));
     EXPECT_EQ(page(), PageProcesses);
     press(next());
     EXPECT_EQ(page(), PageUninstall);
