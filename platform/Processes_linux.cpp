@@ -33,7 +33,7 @@ bool readStat(qint32 pid, ProcessInfo& info)
         return false;
     const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
     // fields[0] is the state (field 3 of the file); field n is fields[n - 3].
-    if (fields.size() < 22 - 2)
+    if (fields.size() <= 22 - 3)
         return false;
     // A process that has ended but was not yet reaped by its parent (state Z,
     // or X while it goes) is no longer running: waiting for it would wait for

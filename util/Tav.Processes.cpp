@@ -3,7 +3,6 @@
 #include "platform/Processes.h"
 #include "util/Tav.Shortcuts.h"
 
-
 namespace {
 
 TProcess fromInfo(const Platform::ProcessInfo& info)
