@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace Platform {
@@ -53,12 +54,31 @@ qint32 CurrentProcessId();
 // ordinary user's business, and could not be ended anyway.
 bool IsWatchable(const ProcessInfo& process);
 
-// SIGTERM (ask to end) and SIGKILL (force to end) to the process that has the
-// id pid and started at startTime. The process is held through a pidfd while
-// its start time is compared, so the signal never reaches a process that got
-// the id after the one meant had ended. False when nothing was sent: no such
-// process any more, another one under its id, or not allowed.
-bool SendTerminate(qint32 pid, quint64 startTime);
-bool SendKill(qint32 pid, quint64 startTime);
+// A hold on one process, taken when it is found, through which it is asked
+// or forced to end: a signal sent through it reaches that process or none,
+// even once the process has ended and its id belongs to another. Copies share
+// the hold; the last one lets it go. (Without pidfds, before Linux 5.3, the
+// hold compares the start time again when it signals.)
+class ProcessHold {
+public:
+    ProcessHold() = default;
+    // Holds the process with the id pid when it is still the one that
+    // started at startTime; holds nothing otherwise.
+    static ProcessHold take(qint32 pid, quint64 startTime);
+
+    bool isHeld() const { return FPid > 0; }
+    // SIGTERM (ask to end) and SIGKILL (force to end). False when nothing
+    // was sent: nothing held, the process has ended, or not allowed.
+    bool terminate() const;
+    bool kill() const;
+
+private:
+    struct Pidfd;
+    bool send(int signal) const;
+
+    std::shared_ptr<const Pidfd> FPidfd;
+    qint32 FPid = 0;
+    quint64 FStartTime = 0;
+};
 
 } // namespace Platform

@@ -74,24 +74,6 @@ int openPidfd(qint32 pid)
     return int(::syscall(SYS_pidfd_open, pid_t(pid), 0u));
 }
 
-bool sendSignal(qint32 pid, quint64 startTime, int signal)
-{
-    if (pid <= 0 || startTime == 0)
-        return false;
-    const int pidfd = openPidfd(pid);
-    if (pidfd < 0) {
-        // Kernels before 5.3 have no pidfd: compare, then signal by id. The
-        // id could be taken again in between, which a pidfd rules out.
-        return errno == ENOSYS && startTimeOf(pid) == startTime && ::kill(pid, signal) == 0;
-    }
-    // The pidfd holds the process that had the id when it was opened; the
-    // start time read after that says whether it is still the one meant.
-    const bool sent = startTimeOf(pid) == startTime
-        && ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0u) == 0;
-    ::close(pidfd);
-    return sent;
-}
-
 } // namespace
 
 bool IsAdministrator()
@@ -152,14 +134,52 @@ bool IsWatchable(const ProcessInfo& process)
     return ::geteuid() == 0 || (process.userId >= 0 && uid_t(process.userId) == ::getuid());
 }
 
-bool SendTerminate(qint32 pid, quint64 startTime)
+struct ProcessHold::Pidfd {
+    explicit Pidfd(int fd) : fd(fd) {}
+    ~Pidfd() { ::close(fd); }
+    Pidfd(const Pidfd&) = delete;
+    Pidfd& operator=(const Pidfd&) = delete;
+    const int fd;
+};
+
+ProcessHold ProcessHold::take(qint32 pid, quint64 startTime)
 {
-    return sendSignal(pid, startTime, SIGTERM);
+    ProcessHold hold;
+    if (pid <= 0 || startTime == 0)
+        return hold;
+    const int pidfd = openPidfd(pid);
+    if (pidfd < 0 && errno != ENOSYS)
+        return hold;
+    // The pidfd holds whatever process had the id when it was opened; the
+    // start time read after that says whether it is the one meant.
+    auto held = pidfd >= 0 ? std::make_shared<const Pidfd>(pidfd) : nullptr;
+    if (startTimeOf(pid) != startTime)
+        return hold;
+    hold.FPidfd = std::move(held);
+    hold.FPid = pid;
+    hold.FStartTime = startTime;
+    return hold;
 }
 
-bool SendKill(qint32 pid, quint64 startTime)
+bool ProcessHold::send(int signal) const
 {
-    return sendSignal(pid, startTime, SIGKILL);
+    if (!isHeld())
+        return false;
+    if (FPidfd)
+        return ::syscall(SYS_pidfd_send_signal, FPidfd->fd, signal, nullptr, 0u) == 0;
+    // Without a pidfd the id could be taken again between this comparison
+    // and the signal; only a kernel without pidfds comes here.
+    return startTimeOf(FPid) == FStartTime && ::kill(FPid, signal) == 0;
+}
+
+bool ProcessHold::terminate() const
+{
+    return send(SIGTERM);
+}
+
+bool ProcessHold::kill() const
+{
+    return send(SIGKILL);
 }
 
 } // namespace Platform

@@ -1,6 +1,5 @@
 #include "util/Tav.Processes.h"
 
-#include "platform/Processes.h"
 #include "util/Tav.Shortcuts.h"
 
 namespace {
@@ -21,14 +20,23 @@ TProcess fromInfo(const Platform::ProcessInfo& info)
 
 } // namespace
 
+namespace {
+
+Platform::ProcessHold holdOf(const TProcess& process)
+{
+    return process.Hold.isHeld() ? process.Hold : Platform::ProcessHold::take(process.PID, process.StartTime);
+}
+
+} // namespace
+
 void TProcess::CloseProcess() const
 {
-    Platform::SendTerminate(PID, StartTime);
+    holdOf(*this).terminate();
 }
 
 void TProcess::KillProcess() const
 {
-    Platform::SendKill(PID, StartTime);
+    holdOf(*this).kill();
 }
 
 QIcon TProcess::GetIcon() const
@@ -50,8 +58,13 @@ QList<TProcess> FindProcesses(const QString& name)
     if (name.isEmpty())
         return found;
     for (const Platform::ProcessInfo& info : Platform::ProcessSnapshot()) {
-        if (info.module == name && Platform::IsWatchable(info))
-            found << fromInfo(info);
+        if (info.module != name || !Platform::IsWatchable(info))
+            continue;
+        TProcess process = fromInfo(info);
+        // One that cannot be held has ended since the snapshot.
+        process.Hold = Platform::ProcessHold::take(info.pid, info.startTime);
+        if (process.Hold.isHeld())
+            found << process;
     }
     return found;
 }

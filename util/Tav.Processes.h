@@ -1,6 +1,8 @@
 #pragma once
 // The running processes, found by name, and asked or forced to end.
 
+#include "platform/Processes.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -24,13 +26,17 @@ struct TProcess {
     // When it started (clock ticks after boot): with PID, it tells this
     // process from a later one that gets the same id.
     quint64 StartTime = 0;
+    // The hold FindProcess and FindProcesses take on the process, so that
+    // the signals below reach it and never a later process under its id.
+    Platform::ProcessHold Hold;
 
     void Clear() { *this = TProcess(); }
     bool IsEmpty() const { return PID == 0; }
 
     // Asks the process to end (SIGTERM); reports nothing. Only the process
     // this record describes gets the signal: none when it has ended, even if
-    // another one runs under its id now.
+    // another one runs under its id now (a record without a hold is checked
+    // by its start time).
     void CloseProcess() const;
     // Forces it to end (SIGKILL), with the same care; reports nothing.
     void KillProcess() const;
@@ -47,5 +53,6 @@ QList<TProcess> GetProcessList();
 // nothing.
 bool FindProcess(const QString& name, TProcess& process);
 
-// Every process FindProcess could find under that name, in the order of their ids.
+// Every process FindProcess could find under that name, in the order of
+// their ids, each held.
 QList<TProcess> FindProcesses(const QString& name);

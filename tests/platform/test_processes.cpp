@@ -148,29 +148,32 @@ TEST(Processes, TerminateAsksAndKillForces)
     ASSERT_TRUE(polite.waitForStarted());
     ASSERT_TRUE(stubborn.waitForReadyRead(10000));
 
-    const auto started = [](const QProcess& process) { return ProcessById(qint32(process.processId()))->startTime; };
-    const quint64 politeStart = started(polite);
-    const quint64 stubbornStart = started(stubborn);
-    ASSERT_GT(politeStart, 0u);
-
+    const auto hold = [](const QProcess& process, quint64 shift = 0) {
+        const qint32 pid = qint32(process.processId());
+        return ProcessHold::take(pid, ProcessById(pid)->startTime + shift);
+    };
     // A start time that is not the process's: another process under its id.
-    EXPECT_FALSE(SendKill(qint32(polite.processId()), politeStart + 1));
-    EXPECT_FALSE(SendKill(qint32(polite.processId()), 0));
+    EXPECT_FALSE(hold(polite, 1).isHeld());
+    EXPECT_FALSE(hold(polite, 1).kill());
+    EXPECT_FALSE(ProcessHold::take(qint32(polite.processId()), 0).isHeld());
     EXPECT_FALSE(polite.waitForFinished(300)) << "signalled a process other than the one meant";
 
-    EXPECT_TRUE(SendTerminate(qint32(polite.processId()), politeStart));
+    const ProcessHold politeHold = hold(polite);
+    ASSERT_TRUE(politeHold.isHeld());
+    EXPECT_TRUE(politeHold.terminate());
     ASSERT_TRUE(polite.waitForFinished(10000));
     EXPECT_EQ(polite.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(politeHold.kill()) << "the process has ended";
 
-    EXPECT_TRUE(SendTerminate(qint32(stubborn.processId()), stubbornStart));
+    const ProcessHold stubbornHold = hold(stubborn);
+    EXPECT_TRUE(stubbornHold.terminate());
     EXPECT_FALSE(stubborn.waitForFinished(300));
-    EXPECT_TRUE(SendKill(qint32(stubborn.processId()), stubbornStart));
+    EXPECT_TRUE(stubbornHold.kill());
     EXPECT_TRUE(stubborn.waitForFinished(10000));
 
-    for (qint32 pid : {0, -1, 0x7ffffff0}) {
-        EXPECT_FALSE(SendTerminate(pid, 1)) << pid;
-        EXPECT_FALSE(SendKill(pid, 1)) << pid;
-    }
+    for (qint32 pid : {0, -1, 0x7ffffff0})
+        EXPECT_FALSE(ProcessHold::take(pid, 1).isHeld()) << pid;
+    EXPECT_FALSE(ProcessHold().kill());
 }
 
 TEST(Launch, DetachedProgramsGetTheirArgumentsIntactAndAreNotOurChildren)
