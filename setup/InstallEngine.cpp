@@ -108,13 +108,13 @@ void createShortcut(const QString& shellFolder, bool withUninstallAction)
     const std::optional<QString> folder = KnownShellFolder(shellFolder);
     if (!folder)
         return; // no desktop is shared by all users here
-    const TIconLocation icon = SplitIconLocation(AppInfo.Calculate_IconPathString());
+    const TIconLocation icon = SplitIconLocation(AppInfo.Calculate_LauncherIconPath());
     QList<TShortcutAction> actions;
     if (withUninstallAction)
         actions << TShortcutAction{QStringLiteral("Uninstall"), QStringLiteral("Uninstall"),
                                    IncludeTrailingSlash(AppInfo.InstallPath) + UninstallerFileName, {}};
     CreateShellShortcut(AppInfo.Calculate_RunURI(), IncludeTrailingSlash(*folder) + AppName + QLatin1String(".desktop"),
-                        AppInfo.InstallPath, AppDescription, {}, icon.FileName, icon.Index, actions);
+                        AppInfo.InstallPath, AppDescription, {}, icon.FileName, icon.Index, actions, AppWindowClass);
 }
 
 void createShortcuts()
