@@ -36,15 +36,45 @@ RegistryHive UninstallRootKey(bool userInstall)
     return userInstall ? RegistryHive::CurrentUser : RegistryHive::LocalMachine;
 }
 
+namespace {
+
+// On the console of the command shell that started the program, else in an
+// error dialog (on standard error when there can be no window).
+void reportProblem(const QString& message)
+{
+    if (ConsoleCalledAtStart())
+        Log(message);
+    else
+        ShowMessageDialog(LanguageString(QStringLiteral("error"), QStringLiteral("DIALOGS")), message, TDialogButtons::OK);
+}
+
+// Whether the hive holds the record at path. A hive that cannot be read may
+// hold it, so it counts as holding one (a record that cannot be read still
+// exists): an install is never taken for absent because its hive is damaged
+// or locked. That case is reported.
+bool recordIn(RegistryHive hive, const QString& path)
+{
+    const Registry registry(hive);
+    if (registry.keyExists(path))
+        return true;
+    if (registry.hiveStatus() == RegistryStatus::Ok)
+        return false;
+    reportProblem(QStringLiteral("(!) The registry hive %1 %2; the installation it may record counts as present.")
+                      .arg(registry.fileName(), registry.hiveProblem()));
+    return true;
+}
+
+} // namespace
+
 TPreviousInstall GetPreviousInstall(const QString& appName, TInstallSupport support)
 {
     TPreviousInstall result;
     const QString path = UninstallKeyPath(appName);
-    if (support != TInstallSupport::AllUser && Registry(RegistryHive::CurrentUser).keyExists(path)) {
+    if (support != TInstallSupport::AllUser && recordIn(RegistryHive::CurrentUser, path)) {
         result.Exists = true;
         result.Kind = TInstallSupport::ThisUser;
     }
-    if (!result.Exists && support != TInstallSupport::ThisUser && Registry(RegistryHive::LocalMachine).keyExists(path)) {
+    if (!result.Exists && support != TInstallSupport::ThisUser && recordIn(RegistryHive::LocalMachine, path)) {
         result.Exists = true;
         result.Kind = TInstallSupport::AllUser;
     }
@@ -122,6 +152,20 @@ QStringList RunningProcesses(const QStringList& names)
             running << name;
     }
     return running;
+}
+
+void KillRunningProcesses(const QStringList& names)
+{
+    for (const QString& name : names) {
+        for (const TProcess& process : FindProcesses(name))
+            process.KillProcess();
+    }
+}
+
+QStringList GameProcessNames(const QStringList& packaged)
+{
+    const QString own = qEnvironmentVariable("TAV_GAME_PROCESS");
+    return own.isEmpty() ? packaged : QStringList{own};
 }
 
 // ---- Message dialogs ----

@@ -49,7 +49,10 @@ struct TPreviousInstall {
 };
 
 // Looks in the user's hive unless support is AllUser, then, when nothing was
-// found there, in the machine's unless support is ThisUser.
+// found there, in the machine's unless support is ThisUser. A hive that is
+// damaged or cannot be read counts as holding the record (its path empty, its
+// version 0.0.0.0); that is said on the console of the command shell that
+// started the program, else in an error dialog.
 TPreviousInstall GetPreviousInstall(const QString& appName, TInstallSupport support);
 
 // The texts of a record. The key is named after DisplayName; "EstimatedSize"
@@ -84,6 +87,19 @@ extern TProcess LastFoundProcess;
 
 // The names of those that run, in the order given.
 QStringList RunningProcesses(const QStringList& names);
+
+// Forces every running copy of the named programs to end (the processes
+// page's "Terminate All"): those found now, each signalled only while it is
+// still the process that was found. Reports nothing; the next
+// RunningProcesses tells whether they have ended.
+void KillRunningProcesses(const QStringList& names);
+
+// The names of the game's processes that the program waits for and ends:
+// packaged, unless TAV_GAME_PROCESS names one in the environment. The tests
+// that run the programs give theirs a name of its own, so that a copy of the
+// game that something else on the machine runs neither holds them nor is
+// ended by them.
+QStringList GameProcessNames(const QStringList& packaged);
 
 // ---- Message dialogs ----
 

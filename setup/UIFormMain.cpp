@@ -210,7 +210,7 @@ void TFormMain::InstallType_AllUserCheck(FXButton* sender)
 
 void TFormMain::Navigation_TerminateClick()
 {
-    LastFoundProcess.KillProcess();
+    KillRunningProcesses(AppInfo.TerminateProcesses);
 }
 
 void TFormMain::Navigation_RunClick()

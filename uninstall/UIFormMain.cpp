@@ -244,7 +244,7 @@ int TFormMain::NextPage(int n)
 
 void TFormMain::Navigation_TerminateClick()
 {
-    LastFoundProcess.KillProcess();
+    KillRunningProcesses(TerminateProcesses);
 }
 
 void TFormMain::UninstallTickTimer()

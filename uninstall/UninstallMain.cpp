@@ -25,7 +25,7 @@ namespace Uninstall {
 
 const QString AppName = QStringLiteral("Reactorium 1986");
 const QString AppDataFolder = QStringLiteral("%APPDATA%/Tarvel Software/Reactorium/");
-const QStringList TerminateProcesses{QStringLiteral("Reactorium")};
+QStringList TerminateProcesses = GameProcessNames({QStringLiteral("Reactorium")});
 const QString AppModelID;
 const QString RelocatedFileName = QStringLiteral("uninstaller_temp");
 const QString LauncherSuffix = QStringLiteral(".desktop");

@@ -14,8 +14,9 @@ namespace Uninstall {
 extern const QString AppName;            // "Reactorium 1986"
 // The game's settings-and-data folder, where it keeps its save file; a path template.
 extern const QString AppDataFolder;
-// The programs that must not run while the install folder goes: the game.
-extern const QStringList TerminateProcesses;
+// The programs that must not run while the install folder goes: the game
+// (see GameProcessNames). Tests that drive the wizard give it a name of their own.
+extern QStringList TerminateProcesses;
 // Empty: this package registers no application ID.
 extern const QString AppModelID;
 // The file name of the copy that does the work from the temporary folder.

@@ -119,7 +119,7 @@ public:
         WriteZip(folder + "/escaping.zip", {{"Reactorium", "#!/bin/sh\n"}, {"..\\..\\..\\escaped.txt", "out"}});
         // A game that notes which user started it.
         WriteZip(folder + "/noting.zip",
-                 {{"Reactorium", "#!/bin/sh\nid -u > \"$TAV_GAME_NOTE.tmp\" && mv \"$TAV_GAME_NOTE.tmp\" \"$TAV_GAME_NOTE\"\n"}});
+                 {{"Reactorium", "#!/bin/sh\nnote=\"${0%/*}/../who\"\nid -u > \"$note.tmp\" && mv \"$note.tmp\" \"$note\"\n"}});
         Errors = PackSetup(Damaged, folder + "/damaged.zip") + PackSetup(Escaping, folder + "/escaping.zip")
             + PackSetup(Noting, folder + "/noting.zip");
     }
@@ -397,7 +397,7 @@ TEST(SetupProgram, WaitsForTheRunningGameThenInstalls)
 {
     Home home("game-running");
     QDir().mkpath(home.Root + "/bin");
-    const QString game = home.Root + "/bin/Reactorium";
+    const QString game = home.Root + "/bin/" + home.GameName;
     ASSERT_TRUE(QFile::copy("/bin/sleep", game));
     QProcess running;
     running.start(game, {"2"});
@@ -407,9 +407,11 @@ TEST(SetupProgram, WaitsForTheRunningGameThenInstalls)
     clock.start();
     const Outcome run = home.run({"--silent"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.contains("Waiting for program to quit (1)...\n"));
-    EXPECT_TRUE(run.out.contains("Waiting for program to quit (2)...\n"));
-    EXPECT_EQ(run.lines(), SilentSuccess);
+    QStringList lines = run.lines();
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.mid(2, 2), (QStringList{"Waiting for program to quit (1)...", "Waiting for program to quit (2)..."}));
+    lines.removeIf([](const QString& line) { return line.startsWith("Waiting for program to quit ("); });
+    EXPECT_EQ(lines, SilentSuccess);
     EXPECT_GE(clock.elapsed(), 1500) << "it installed only once the game had ended";
     running.waitForFinished();
     EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
@@ -439,8 +441,8 @@ TEST(SetupProgram, AutoExecuteStartsTheGameAsTheUserTheInstallWasFor)
         ::chmod(QFile::encodeName(folder).constData(), 0711);
     QDir().mkpath(home.Root + "/shared");
     ::chmod(QFile::encodeName(home.Root + "/shared").constData(), 0777);
+    // The game writes its user's id beside its folder.
     const QString note = home.Root + "/shared/who";
-    home.Environment.insert("TAV_GAME_NOTE", note);
     home.Environment.insert("SUDO_UID", QString::number(nobody->pw_uid));
 
     const Outcome run = home.run({"--silent", "--auto-execute", "--installpath", home.Root + "/shared/Reactorium"}, true,

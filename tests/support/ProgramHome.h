@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "support/HermeticEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,14 +40,12 @@ struct Outcome {
     int exitCode = -1;
     QString out;
     QString err;
-    // The console lines, without the waits for a game that some other
-    // program on this machine may be running at the time.
+    // The console lines.
     QStringList lines() const
     {
         QStringList result = out.split('\n');
         if (!result.isEmpty() && result.last().isEmpty())
             result.removeLast();
-        result.removeIf([](const QString& line) { return line.startsWith("Waiting for program to quit ("); });
         return result;
     }
 };
@@ -71,6 +70,9 @@ public:
         Environment.insert("TAV_MACHINE_PREFIX", Root + "/machine");
         Environment.remove("TAV_NOT_ADMIN");
         Environment.remove("TAV_CONSOLE_CALLED");
+        // The programs wait for and end a game of this home's own name, so
+        // that a game anything else on the machine runs concerns them not.
+        Environment.insert("TAV_GAME_PROCESS", GameName);
     }
 
     QString installFolder() const { return Root + "/home/.local/share/Tarvel Software/Reactorium 1986/"; }
@@ -109,6 +111,7 @@ public:
     }
 
     const QString Root;
+    const QString GameName = QStringLiteral("ReactoriumP%1").arg(QCoreApplication::applicationPid());
     QProcessEnvironment Environment;
 };
 

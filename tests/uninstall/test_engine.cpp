@@ -9,6 +9,7 @@
 #include "uninstall/UninstallMain.h"
 #include "util/Tav.Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,10 @@ using Platform::Registry;
 using Platform::RegistryHive;
 
 namespace {
+
+// The game's name in these tests: one of this process's own, so that a copy
+// of the game that anything else on the machine runs never holds the run.
+const QString GameName = QStringLiteral("ReactoriumUe%1").arg(QCoreApplication::applicationPid());
 
 QString launcherIn(const QString& folder)
 {
@@ -52,6 +57,7 @@ struct Installation {
         AppInfo.RemoveProgramData = true;
         UninstallError.clear();
         AutoClose = false;
+        TerminateProcesses = {GameName};
     }
 
     ~Installation()
@@ -267,7 +273,7 @@ TEST(UninstallDrive, AFailureEndsTheRunOnTheNextTickWhichStillRunsOneStep)
 TEST(UninstallDrive, WaitsWhileTheGameRunsBeforeTheFirstStep)
 {
     Installation install(true, "Reactorium 1986");
-    const QString game = QDir::tempPath() + "/game/Reactorium";
+    const QString game = QDir::tempPath() + "/game/" + GameName;
     QDir().mkpath(QFileInfo(game).path());
     ASSERT_TRUE(QFile::copy("/bin/sleep", game));
     QProcess running;
