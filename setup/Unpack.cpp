@@ -379,13 +379,25 @@ Archive openArchive(const QString& zipPath)
     return Archive(archive);
 }
 
-bool extractAll(const QString& zipPath, const QString& destination)
+// The path, size and CRC-32 of a file entry as the archive gives them.
+TManifestEntry unpackedFile(zip_t* archive, const Entry& entry)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_stat_index(archive, entry.index, 0, &stat);
+    return {entry.path, qint64(stat.size), quint32(stat.crc)};
+}
+
+bool extractAll(const QString& zipPath, const QString& destination, QList<TManifestEntry>* unpacked)
 {
     const Archive archive = openArchive(zipPath);
     if (!archive)
         return false;
     const std::optional<std::vector<Entry>> entries = plan(archive.get());
     if (!entries)
+        return false;
+    // A package without a single file would install nothing and call it a success.
+    if (std::none_of(entries->begin(), entries->end(), [](const Entry& entry) { return !entry.folder; }))
         return false;
 
     const QString root = QDir::cleanPath(destination) + QLatin1Char('/');
@@ -395,13 +407,15 @@ bool extractAll(const QString& zipPath, const QString& destination)
         const bool done = entry.folder ? QDir().mkpath(target) : extractFile(archive.get(), entry, target, buffers);
         if (!done)
             return false;
+        if (unpacked && !entry.folder)
+            *unpacked << unpackedFile(archive.get(), entry);
     }
     return true;
 }
 
 } // namespace
 
-bool UnpackArchive(const QString& zipPath, const QString& destination)
+bool UnpackArchive(const QString& zipPath, const QString& destination, QList<TManifestEntry>* unpacked)
 {
     if (!QFileInfo(zipPath).isFile())
         return false;
@@ -410,7 +424,7 @@ bool UnpackArchive(const QString& zipPath, const QString& destination)
         QFile::remove(zipPath);
         return false;
     }
-    const bool extracted = extractAll(zipPath, destination);
+    const bool extracted = extractAll(zipPath, destination, unpacked);
     const bool deleted = QFile::remove(zipPath);
     return extracted && deleted;
 }

@@ -71,6 +71,8 @@ public:
     {
         auto* process = new QProcess();
         process->setProcessEnvironment(Environment);
+        if (!WorkingFolder.isEmpty())
+            process->setWorkingDirectory(WorkingFolder);
         if (fromShell)
             // "exit $?" keeps the shell from handing its process over.
             process->start("/bin/sh", QStringList{"-c", "\"$0\" \"$@\"; exit $?", program} + arguments);
@@ -91,8 +93,18 @@ public:
                 QString::fromUtf8(process->readAllStandardOutput()), QString::fromUtf8(process->readAllStandardError())};
     }
 
+    // The names in the programs' temporary folder that match pattern
+    // ("tarvelsoft-installer-*": Setup's work folders).
+    QStringList temporaryEntries(const QString& pattern) const
+    {
+        return QDir(Root + "/tmp").entryList({pattern},
+                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
     const QString Root;
     QProcessEnvironment Environment;
+    // Where the programs start; this process's own folder when empty.
+    QString WorkingFolder;
 };
 
 } // namespace TestSupport
