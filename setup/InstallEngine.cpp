@@ -234,13 +234,13 @@ void createShortcut(const QString& shellFolder, bool withUninstallAction)
     const std::optional<QString> launcher = launcherPath(shellFolder);
     if (!launcher)
         return;
-    const TIconLocation icon = SplitIconLocation(AppInfo.Calculate_IconPathString());
+    const TIconLocation icon = SplitIconLocation(AppInfo.Calculate_LauncherIconPath());
     QList<TShortcutAction> actions;
     if (withUninstallAction)
         actions << TShortcutAction{QStringLiteral("Uninstall"), QStringLiteral("Uninstall"),
                                    IncludeTrailingSlash(AppInfo.InstallPath) + UninstallerFileName, {}};
     CreateShellShortcut(AppInfo.Calculate_RunURI(), *launcher, AppInfo.InstallPath, AppDescription, {}, icon.FileName,
-                        icon.Index, actions);
+                        icon.Index, actions, AppWindowClass);
 }
 
 void createShortcuts()

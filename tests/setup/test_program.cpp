@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,18 +58,6 @@ public:
         return ProgramHome::run(arguments, fromShell, program);
     }
 };
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // The entry names of the ZIP archive at path, with "/" separators.
 QStringList zipEntries(const QString& path)
@@ -570,7 +557,7 @@ TEST(SetupProgram, KilledWhileUnpackingThenRunAgain)
     ASSERT_EQ(variants().Errors, "");
     Home home("killed-unpacking");
     std::unique_ptr<QProcess> setup(home.start({"--silent"}, false, variants().Big));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1));
     ::kill(pid_t(setup->processId()), SIGKILL);
     setup->waitForFinished();
     ASSERT_FALSE(home.userHive().keyExists(UninstallKeyPath(App))) << "killed too late to test anything";
@@ -592,7 +579,7 @@ TEST(SetupProgram, AnUpdateKilledWhileDeletingTheOldFolderThenRunAgain)
         WriteFile(QString("%1/f%2").arg(many).arg(i));
 
     std::unique_ptr<QProcess> setup(home.start({"--silent"}, false, variants().Big));
-    ASSERT_TRUE(waitFor([&] { return filesIn(many) < 19000; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return filesIn(many) < 19000; }, 60000, 1));
     ::kill(pid_t(setup->processId()), SIGKILL);
     setup->waitForFinished();
     ASSERT_GT(filesIn(many), 0) << "killed too late to test anything";
@@ -625,7 +612,7 @@ TEST(SetupProgram, TerminatedItRemovesItsWorkFolderAndEndsByTheSignal)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         Home home("terminated");
         std::unique_ptr<QProcess> setup(home.start({"--silent"}, false, variants().Big));
-        ASSERT_TRUE(waitFor([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000)) << signal;
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1)) << signal;
         ::kill(pid_t(setup->processId()), signal);
         ASSERT_TRUE(setup->waitForFinished(20000)) << signal;
         EXPECT_EQ(setup->exitStatus(), QProcess::CrashExit) << signal;
@@ -640,7 +627,7 @@ TEST(SetupProgram, ASecondInstallOfThePackageFromAnotherFileWaitsItsTurn)
     ASSERT_EQ(variants().Errors, "");
     Home home("two-at-once");
     std::unique_ptr<QProcess> first(home.start({"--silent"}, false, variants().Big));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1));
     // Held in the middle of its unpacking while the second one runs.
     ::kill(pid_t(first->processId()), SIGSTOP);
     const Outcome second = home.run({"--silent", "--force"});

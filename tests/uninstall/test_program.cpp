@@ -12,15 +12,12 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -33,18 +30,6 @@ namespace {
 const QString SetupProgram = QStringLiteral(TAV_BIN_DIR "/Setup");
 const QString UninstallProgram = QStringLiteral(TAV_BIN_DIR "/Uninstall");
 const QString App = QStringLiteral("Reactorium 1986");
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 // "chattr +i": a file that not even root can delete. False where the
 // filesystem or the tool does not allow it.
@@ -91,7 +76,7 @@ public:
     // Whether the relocated copy has done its work: the record is gone.
     bool waitForRelocatedRun() const
     {
-        return waitFor([this] { return !hasRecord(); }, 20000);
+        return WaitUntil([this] { return !hasRecord(); }, 20000);
     }
 };
 
@@ -138,12 +123,12 @@ TEST(UninstallProgram, SilentFromTheInstallFolderMovesToTheTemporaryFolderAndLea
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
 
     ASSERT_TRUE(home.waitForRelocatedRun());
-    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(home.installFolder()); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists(home.installFolder()); }, 5000));
     EXPECT_FALSE(QFile::exists(home.startMenuLauncher())) << "the Start-menu entry with its uninstall action";
     EXPECT_FALSE(QFile::exists(home.desktopLauncher()));
     EXPECT_FALSE(QFileInfo::exists(home.dataFolder()));
     // The copy, and the folder it was made in, go as soon as it ends.
-    EXPECT_TRUE(waitFor([&] { return home.relocationFolders().isEmpty(); }, 6000));
+    EXPECT_TRUE(WaitUntil([&] { return home.relocationFolders().isEmpty(); }, 6000));
 
     // What stays of Setup's work: the icon font and the registry store the
     // record was kept in, now without it.
@@ -177,7 +162,7 @@ TEST(UninstallProgram, StartedFromElsewhereItWorksInPlaceAndDeletesItselfOnlyWhe
     run = home.run({"/-silent", "--ad"}, true, deleted);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_FALSE(home.hasRecord());
-    EXPECT_TRUE(waitFor([&] { return !QFile::exists(deleted); }, 6000));
+    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(deleted); }, 6000));
     // The first run ended earlier still: had it asked for its deletion, it would be gone.
     EXPECT_TRUE(QFile::exists(kept));
 }
@@ -243,7 +228,7 @@ TEST(UninstallProgram, HelpComesFromTheRelocatedCopyOnTheConsoleOfTheShell)
         QFile file(output);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
-    EXPECT_TRUE(waitFor([&] { return content() == HelpOutput; }, 10000)) << qPrintable(content());
+    EXPECT_TRUE(WaitUntil([&] { return content() == HelpOutput; }, 10000)) << qPrintable(content());
     EXPECT_TRUE(home.hasRecord());
     EXPECT_TRUE(QFile::exists(home.installedUninstaller()));
 
@@ -391,7 +376,7 @@ TEST(UninstallProgram, AFileOfAnotherUserAtTheOldCopysNameIsNoObstacle)
     const Outcome run = home.run({"--silent"}, false, home.installedUninstaller());
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_TRUE(home.waitForRelocatedRun());
-    EXPECT_TRUE(waitFor([&] { return home.relocationFolders().isEmpty(); }, 6000));
+    EXPECT_TRUE(WaitUntil([&] { return home.relocationFolders().isEmpty(); }, 6000));
     QFile file(theirs);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "their own program");
@@ -425,7 +410,7 @@ TEST(UninstallProgram, ARelocatedCopyDeletesItselfHoweverItEnds)
         if (failing)
             setImmutable(home.desktopLauncher(), false);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << qPrintable(run.err);
-        EXPECT_TRUE(waitFor([&] { return home.relocationFolders().isEmpty(); }, 6000)) << c.name;
+        EXPECT_TRUE(WaitUntil([&] { return home.relocationFolders().isEmpty(); }, 6000)) << c.name;
     }
 }
 
@@ -490,7 +475,7 @@ TEST(UninstallProgram, KilledWhileDeletingThenRunAgain)
     const auto filesLeft = [&] { return QDir(many).entryList(QDir::Files, QDir::Unsorted).size(); };
 
     std::unique_ptr<QProcess> uninstall(home.start({"--silent"}, false));
-    ASSERT_TRUE(waitFor([&] { return filesLeft() < 19000; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return filesLeft() < 19000; }, 60000, 1));
     ::kill(pid_t(uninstall->processId()), SIGKILL);
     uninstall->waitForFinished();
     ASSERT_GT(filesLeft(), 0) << "killed too late to test anything";
