@@ -164,10 +164,15 @@ GuardedFolders guardedFolders()
     }
     guarded.secretTrees << home + QLatin1String("/.ssh") << home + QLatin1String("/.gnupg");
 
+    // The insides of the home, of the data home that holds the per-user
+    // install folder, and of the private temporary folder that holds the work
+    // folders are the user's to use.
     if (const QString own = ownHome(); !own.isEmpty())
         guarded.ownTrees << own;
-    if (temp != QLatin1String("/"))
-        guarded.ownTrees << temp;
+    for (const QString& folder : {cleaned(Platform::UserDataHome()), temp}) {
+        if (folder != QLatin1String("/"))
+            guarded.ownTrees << folder;
+    }
 
     // Other users' homes, wherever the user database puts them. A home that
     // holds this user's own folders ("/" for some system users) says nothing.

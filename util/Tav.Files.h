@@ -15,8 +15,8 @@ public:
 // Whether path is a folder the programs must never delete:
 // - the filesystem root, anything in or below /etc, /usr, /var, /boot, /lib*,
 //   /bin, /sbin, /proc, /sys, /dev, /run, /srv, /root and /home (the same
-//   below the machine prefix), except what lies inside the user's own home
-//   and inside the private temporary folder;
+//   below the machine prefix), except what lies inside the user's own home,
+//   the data home and the private temporary folder;
 // - another user's home (from the user database) and anything in it;
 // - /opt, /tmp, /mnt, /media and the machine prefix themselves (the
 //   machine-wide install folder below /opt stays allowed);

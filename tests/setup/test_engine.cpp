@@ -265,11 +265,24 @@ TEST_F(Engine, NeverReplacesAFolderThatIsNotItsOwnUnlessTheUserAgreed)
         EXPECT_EQ(InstallError, target.guarded ? "CREATE_DIR" : "") << qPrintable(target.label);
         EXPECT_EQ(target.kept(), target.guarded) << qPrintable(target.label);
     }
-    for (const char* folder : {"/machine/etc", "/machine/usr/share", "/machine/var/lib/dpkg", "/machine/home",
-                                  "/home/Games", "/home/Documents", "/home/.ssh", "/home/.gnupg",
-                                  "/home/.local/share/other-app"})
-        QDir(TestSupport::HermeticRoot() + folder).removeRecursively();
-    QFile::remove(Platform::HomeFolder() + "/notes.txt");
+    TestSupport::RemoveDangerousFolders(TestSupport::HermeticRoot());
+}
+
+TEST_F(Engine, TheCleanUpAfterAFailureDeletesOnlyItsOwnFolder)
+{
+    TestSupport::WriteFile(AppInfo.InstallPath + "their.sav");
+    runAllSteps();
+    ASSERT_EQ(InstallError, "CREATE_DIR");
+    DeleteOwnInstallFolder();
+    EXPECT_TRUE(QFile::exists(AppInfo.InstallPath + "their.sav")) << "step 1 refused it, so must the clean-up";
+
+    QFile::remove(AppInfo.InstallPath + "their.sav");
+    SetPackageResources(FPackages->NoPayload.get());
+    InstallError.clear();
+    runAllSteps();
+    ASSERT_EQ(InstallError, "SAVE_INSTALLDIR");
+    DeleteOwnInstallFolder();
+    EXPECT_FALSE(QFileInfo::exists(AppInfo.InstallPath)) << "step 1 made it";
 }
 
 TEST_F(Engine, AnUpdateRemovesTheOldRecordBeforeTheOldFolder)

@@ -4,6 +4,7 @@
 
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -56,6 +57,16 @@ inline QList<DangerousFolder> DangerousFolders(const QString& root)
         {"the homes", machine + "/home", true, {"alice/notes.txt"}},
         {"the machine's programs", machine + "/opt", true, {"other/program"}},
     };
+}
+
+// Removes what DangerousFolders(root) laid out, where it is not the home's own.
+inline void RemoveDangerousFolders(const QString& root)
+{
+    for (const char* folder : {"/machine/etc", "/machine/usr/share", "/machine/var/lib/dpkg", "/machine/home",
+                               "/machine/opt/other", "/home/Games", "/home/Documents", "/home/.ssh", "/home/.gnupg",
+                               "/home/.local/share/other-app"})
+        QDir(root + folder).removeRecursively();
+    QFile::remove(root + "/home/notes.txt");
 }
 
 } // namespace TestSupport

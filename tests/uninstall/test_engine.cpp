@@ -241,11 +241,7 @@ TEST(UninstallEngine, NeverDeletesAFolderThatIsNotItsOwnInstall)
         EXPECT_FALSE(QFileInfo::exists(install.Data)) << qPrintable(target.label);
         EXPECT_FALSE(install.hasRecord()) << qPrintable(target.label);
     }
-    for (const char* folder : {"/machine/etc", "/machine/usr/share", "/machine/var/lib/dpkg", "/machine/home",
-                                  "/machine/opt/other", "/home/Games", "/home/Documents", "/home/.ssh", "/home/.gnupg",
-                                  "/home/.local/share/other-app"})
-        QDir(TestSupport::HermeticRoot() + folder).removeRecursively();
-    QFile::remove(Platform::HomeFolder() + "/notes.txt");
+    TestSupport::RemoveDangerousFolders(TestSupport::HermeticRoot());
     QFile::remove(Platform::UserDataHome() + "/keep.txt");
 
     Installation install(true, "Reactorium 1986");
