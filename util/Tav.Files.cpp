@@ -12,7 +12,9 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ctime>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -291,6 +293,32 @@ bool processRuns(pid_t pid)
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// A process id says nothing across PID namespaces (a container sharing the
+// temporary folder), so a live run also holds a lock on its work folder, which
+// the kernel drops however the process ends.
+bool lockedByARun(int parent, const char* name)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+// A folder whose run is gone: no lock on it, and its process no longer runs
+// or, for a process of another PID namespace, it has not changed for a while.
+bool isStaleWorkFolder(int parent, const char* name, pid_t pid)
+{
+    constexpr time_t kQuiet = 60;
+    struct stat info {};
+    if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    if (lockedByARun(parent, name))
+        return false;
+    return !processRuns(pid) || ::time(nullptr) - info.st_mtime > kQuiet;
+}
+
 } // namespace
 
 bool IsProtectedFolder(const QString& path)
@@ -338,7 +366,12 @@ QString CreatePrivateFolder(const QString& namePrefix)
 
 QString CreateWorkFolder(const QString& namePrefix)
 {
-    return CreatePrivateFolder(namePrefix + QString::number(::getpid()) + QLatin1Char('-'));
+    const QString folder = CreatePrivateFolder(namePrefix + QString::number(::getpid()) + QLatin1Char('-'));
+    // Held, and deliberately never closed, until the process ends.
+    const int fd = folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        ::flock(fd, LOCK_SH);
+    return folder;
 }
 
 void RemoveStaleWorkFolders(const QString& namePrefix)
@@ -356,10 +389,7 @@ void RemoveStaleWorkFolders(const QString& namePrefix)
     while (const dirent* entry = ::readdir(dir)) {
         const QString name = QFile::decodeName(entry->d_name);
         const pid_t pid = name.startsWith(namePrefix) ? workFolderProcess(name, namePrefix) : 0;
-        struct stat info {};
-        if (pid == 0 || pid == ::getpid() || ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && !processRuns(pid))
+        if (pid != 0 && pid != ::getpid() && isStaleWorkFolder(::dirfd(dir), entry->d_name, pid))
             stale << temp + QLatin1Char('/') + name;
     }
     ::closedir(dir);

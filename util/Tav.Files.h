@@ -49,11 +49,12 @@ bool IsEmptyFolder(const QString& path);
 QString CreatePrivateFolder(const QString& namePrefix);
 
 // A work folder of this process: CreatePrivateFolder with this process's id
-// after namePrefix ("<namePrefix><pid>-XXXXXX"), so that a later run can tell
-// whether the process that made it still runs.
+// after namePrefix ("<namePrefix><pid>-XXXXXX"), locked (flock) until the
+// process ends, so that a later run can tell whether it is still in use.
 QString CreateWorkFolder(const QString& namePrefix);
 
-// Deletes the work folders CreateWorkFolder made with namePrefix for
-// processes that no longer run. Only real folders (no links) of this user
-// directly in the private temporary folder are touched.
+// Deletes the work folders CreateWorkFolder made with namePrefix whose runs
+// are gone: unlocked, and their process no longer runs (or, for a process
+// of another PID namespace, unchanged for a minute). Only real folders (no
+// links) of this user directly in the private temporary folder are touched.
 void RemoveStaleWorkFolders(const QString& namePrefix);

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -281,7 +284,21 @@ TEST(WorkFolders, AreFreshAndPrivateAndGoWhenTheirProcessIsGone)
         ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
     }
 
+    // Runs in another PID namespace: one that still holds its folder's lock,
+    // and one long gone whose number happens to run here (init's).
+    const QString held = QString("%1/tav-work-%2-ffffff").arg(temp).arg(ended);
+    touch(held + "/payload.zip");
+    const int lock = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(lock, LOCK_SH), 0);
+    const QString quiet = temp + "/tav-work-1-gggggg";
+    touch(quiet + "/payload.zip");
+    const timeval twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(quiet).constData(), twoMinutesAgo), 0);
+
     RemoveStaleWorkFolders("tav-work-");
+    ::close(lock);
+    EXPECT_TRUE(QFileInfo::exists(held + "/payload.zip"));
+    EXPECT_FALSE(QFileInfo::exists(quiet));
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_TRUE(QFileInfo::exists(alive + "/payload.zip"));
     EXPECT_TRUE(QFileInfo::exists(mine));
