@@ -118,11 +118,11 @@ void prepareInstallFolder()
     // an XDG folder or a system folder, nor anything that holds one.
     if (IsProtectedFolder(folder))
         return refuse(QStringLiteral("\"%1\" is a folder no installation may replace.").arg(folder));
+    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir())
+        return refuse(QStringLiteral("\"%1\" is a file, not a folder.").arg(folder));
     const bool recordsFolder
         = PreviousInstall.Exists && sameFolder(folder, ExcludeTrailingSlash(PreviousInstall.InstallPath));
     const TInstallFolder kind = ClassifyInstallFolder(folder, recordsFolder);
-    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir())
-        return refuse(QStringLiteral("\"%1\" is a file, not a folder.").arg(folder));
     if (!mayReplace(folder, kind))
         return refuse(FormatText(LanguageString(QStringLiteral("foldernotours_text"), QStringLiteral("DIALOGS")), folder));
     if (!removePreviousRecord())
@@ -133,7 +133,7 @@ void prepareInstallFolder()
             // The manifest goes last, so a run killed meanwhile still finds the folder to be ours.
             DeleteFolder(folder, ManifestFileName);
         } catch (const EFolderError& error) {
-            return refuse(QString::fromStdString(error.what()));
+            return refuse(QString::fromUtf8(error.what()));
         }
     }
     // What could not be removed (or a file in the way) is a failed deletion.
@@ -420,7 +420,7 @@ void DeleteOwnInstallFolder()
     try {
         DeleteFolder(folder, ManifestFileName);
     } catch (const EFolderError& error) {
-        Log(QStringLiteral("(!) ") + QString::fromStdString(error.what()));
+        Log(QStringLiteral("(!) ") + QString::fromUtf8(error.what()));
     }
 }
 

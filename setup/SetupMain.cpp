@@ -35,7 +35,8 @@ QString ReplaceConfirmedFolder;
 namespace {
 
 // Work folders are "tarvelsoft-installer-<pid>-XXXXXX" in the private
-// temporary folder: the process id tells a later run whether they are stale.
+// temporary folder (see CreateWorkFolder: a later run tells by them whether
+// the run that made one is gone).
 const QString WorkFolderPrefix = QStringLiteral("tarvelsoft-installer-");
 
 // Held from the main sequence to the end of the process.

@@ -89,7 +89,7 @@ bool deleteInstallFolder()
     try {
         DeleteFolder(folder, ManifestFileName);
     } catch (const EFolderError& error) {
-        Log(QStringLiteral("(!) ") + QString::fromStdString(error.what()));
+        Log(QStringLiteral("(!) ") + QString::fromUtf8(error.what()));
         return false;
     }
     return true;
