@@ -13,6 +13,8 @@ packages=(
   libsdl2-dev
   # archives and the registry store
   libzip-dev libminizip-dev zlib1g-dev libsqlite3-dev sqlite3
+  # the installer's fast inflate
+  libisal-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils libarchive-tools time
   # a private X server and a headless Wayland compositor (with Qt's plugin for

@@ -24,6 +24,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace Setup {
 
@@ -147,12 +149,32 @@ void prepareInstallFolder()
 
 // ---- Step 2: Export ----
 
+// The game package is not copied out of the program file: step 3 reads it
+// where it lies, which spares writing, and deleting again, as many bytes as
+// the whole install. What the copy proved, that the package can be read,
+// this step still proves by reading the package's directory and every
+// entry's header; its data is checked entry by entry as step 3 unpacks it.
+std::optional<TArchiveLocation> gPayload;
+
+bool exportPayload()
+{
+    gPayload.reset();
+    const std::optional<Platform::ResourceEntry> resource = PackageResources().find(PayloadResource);
+    if (!resource)
+        return false;
+    const TArchiveLocation payload{PackageResources().path(), resource->offset, resource->size};
+    if (!ArchiveReadable(payload))
+        return false;
+    gPayload = payload;
+    return true;
+}
+
 void exportResources()
 {
-    // Without a work folder the payload would land in whatever folder Setup runs in.
-    if (WorkFolder.isEmpty() || !PackageResources().saveToFile(PayloadResource, WorkFolder + PayloadResource))
+    if (!exportPayload())
         fail("SAVE_INSTALLDIR");
     for (const TResourceMapEntry& entry : ResourceMap) {
+        // Without a work folder the copy would land in whatever folder Setup runs in.
         if (WorkFolder.isEmpty() || !PackageResources().saveToFile(entry.ResourceName, WorkFolder + entry.ResourceName))
             fail("SAVE_RES_MAP");
     }
@@ -182,7 +204,8 @@ bool noteInstalledFile(const QString& path)
 
 void extractResources()
 {
-    if (!UnpackArchive(WorkFolder + PayloadResource, AppInfo.InstallPath, &gInstalledFiles))
+    const std::optional<TArchiveLocation> payload = std::exchange(gPayload, std::nullopt);
+    if (!payload || !UnpackArchiveAt(*payload, AppInfo.InstallPath, &gInstalledFiles))
         fail("UNZIP_INSTALLDIR");
     for (const TResourceMapEntry& entry : ResourceMap) {
         const QString destination = ExpandInstallDir(entry.Destination, AppInfo.InstallPath);

@@ -61,17 +61,24 @@ public:
                        {"Assets\\Audio\\beep.mp3", Noise(3000, 2)},
                        {"Assets\\Video\\cameras\\cam_1.mp4", Noise(100000, 3)}});
         TestSupport::WriteFile(folder + "/empty.zip", {});
+        // Its directory cut off: a payload that cannot be read as a whole.
+        QFile whole(zip);
+        whole.open(QIODevice::ReadOnly);
+        TestSupport::WriteFile(folder + "/cut.zip", whole.readAll().chopped(30));
         FErrors = PackSetup(folder + "/Setup-good", zip) + PackSetup(folder + "/Setup-no-payload", {})
-            + PackSetup(folder + "/Setup-empty-payload", folder + "/empty.zip");
+            + PackSetup(folder + "/Setup-empty-payload", folder + "/empty.zip")
+            + PackSetup(folder + "/Setup-cut-payload", folder + "/cut.zip");
         Good = std::make_unique<Platform::ResourceFile>(folder + "/Setup-good");
         NoPayload = std::make_unique<Platform::ResourceFile>(folder + "/Setup-no-payload");
         EmptyPayload = std::make_unique<Platform::ResourceFile>(folder + "/Setup-empty-payload");
+        CutPayload = std::make_unique<Platform::ResourceFile>(folder + "/Setup-cut-payload");
     }
     QString errors() const { return FErrors; }
 
     std::unique_ptr<Platform::ResourceFile> Good;
     std::unique_ptr<Platform::ResourceFile> NoPayload;
     std::unique_ptr<Platform::ResourceFile> EmptyPayload;
+    std::unique_ptr<Platform::ResourceFile> CutPayload;
 
 private:
     QString FErrors;
@@ -327,16 +334,28 @@ TEST_F(Engine, AFileInTheWayFailsThePreparation)
     EXPECT_FALSE(QFile::exists(UserLauncher())) << "steps 2 to 4 did nothing";
 }
 
-TEST_F(Engine, AMissingPayloadStopsAfterExportWithTheFolderEmpty)
+TEST_F(Engine, AMissingOrUnreadablePayloadStopsAfterExportWithTheFolderEmpty)
 {
-    SetPackageResources(FPackages->NoPayload.get());
-    runAllSteps();
-    EXPECT_EQ(InstallError, "SAVE_INSTALLDIR");
-    EXPECT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
+    for (const auto* resources : {FPackages->NoPayload.get(), FPackages->CutPayload.get()}) {
+        TearDown();
+        SetUp();
+        SetPackageResources(resources);
+        runAllSteps();
+        EXPECT_EQ(InstallError, "SAVE_INSTALLDIR") << qPrintable(resources->path());
+        EXPECT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
+        EXPECT_EQ(TestSupport::FilesBelow(AppInfo.InstallPath), QStringList{"Uninstall.manifest"});
+        EXPECT_FALSE(QFile::exists(UserLauncher()));
+        EXPECT_FALSE(recordExists(RegistryHive::CurrentUser));
+        EXPECT_EQ(InstallExitCode(), 2);
+    }
+}
+
+TEST_F(Engine, ExtractWithoutAnExportedPayloadFails)
+{
+    InstallStep(1);
+    InstallStep(3);
+    EXPECT_EQ(InstallError, "UNZIP_INSTALLDIR");
     EXPECT_EQ(TestSupport::FilesBelow(AppInfo.InstallPath), QStringList{"Uninstall.manifest"});
-    EXPECT_FALSE(QFile::exists(UserLauncher()));
-    EXPECT_FALSE(recordExists(RegistryHive::CurrentUser));
-    EXPECT_EQ(InstallExitCode(), 2);
 }
 
 TEST_F(Engine, AnEmptyPayloadFailsTheExtraction)
