@@ -44,6 +44,11 @@ bool gRecordWritten = false;
 // Held from step 1 to the end of the process: one install of this package at
 // a time, whatever file each Setup was started from.
 std::unique_ptr<TInstanceGuard> gInstallLock;
+// The launchers the install that step 1 replaced had; step 4 puts them back.
+struct {
+    bool startMenu = false;
+    bool desktop = false;
+} gReplacedLaunchers;
 
 void fail(const char* code)
 {
@@ -58,6 +63,73 @@ QString installFolder()
 bool sameFolder(const QString& a, const QString& b)
 {
     return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// ---- Launchers ----
+
+bool allUsers()
+{
+    return AppInfo.InstallPick == TInstallPick::AllUser;
+}
+
+// The launcher file in a shell folder; nothing where the folder does not exist here.
+std::optional<QString> launcherPath(const QString& shellFolder)
+{
+    const std::optional<QString> folder = KnownShellFolder(shellFolder);
+    if (!folder)
+        return std::nullopt; // no desktop is shared by all users here
+    return IncludeTrailingSlash(*folder) + AppName + QLatin1String(".desktop");
+}
+
+QString startMenuFolder()
+{
+    return allUsers() ? QStringLiteral("Common Programs") : QStringLiteral("Programs");
+}
+
+QString desktopFolder()
+{
+    return allUsers() ? QStringLiteral("Common Desktop") : QStringLiteral("Desktop");
+}
+
+void createShortcut(const QString& shellFolder, bool withUninstallAction)
+{
+    const std::optional<QString> launcher = launcherPath(shellFolder);
+    if (!launcher)
+        return;
+    const TIconLocation icon = SplitIconLocation(AppInfo.Calculate_LauncherIconPath());
+    QList<TShortcutAction> actions;
+    if (withUninstallAction)
+        actions << TShortcutAction{QStringLiteral("Uninstall"), QStringLiteral("Uninstall"),
+                                   IncludeTrailingSlash(AppInfo.InstallPath) + UninstallerFileName, {}};
+    CreateShellShortcut(AppInfo.Calculate_RunURI(), *launcher, AppInfo.InstallPath, AppDescription, {}, icon.FileName,
+                        icon.Index, actions, AppWindowClass);
+}
+
+// Those of the install step 1 replaced come back, whatever the update's choices.
+void createShortcuts()
+{
+    if (!AppInfo.AllowCreateShortcut)
+        return;
+    if (AppInfo.CreateStartMenu || gReplacedLaunchers.startMenu)
+        createShortcut(startMenuFolder(), AppInfo.EnableUninstaller);
+    if (AppInfo.CreateDesktop || gReplacedLaunchers.desktop)
+        createShortcut(desktopFolder(), false);
+}
+
+bool launcherExists(const QString& shellFolder)
+{
+    const std::optional<QString> launcher = launcherPath(shellFolder);
+    return launcher && QFileInfo(*launcher).exists();
+}
+
+// No launcher may lead into an install that is not whole: they go with the
+// folder step 1 replaces, and after a failure in step 4.
+void removeShortcuts()
+{
+    for (const QString& shellFolder : {startMenuFolder(), desktopFolder()}) {
+        if (const std::optional<QString> launcher = launcherPath(shellFolder))
+            QFile::remove(*launcher);
+    }
 }
 
 // ---- Step 1: Prepare ----
@@ -111,6 +183,7 @@ void prepareInstallFolder()
 {
     gInstalledFiles.clear();
     gRecordWritten = false;
+    gReplacedLaunchers = {};
     if (AppInfo.InstallPath.isEmpty())
         return;
     const QString folder = installFolder();
@@ -129,6 +202,11 @@ void prepareInstallFolder()
         return refuse(FormatText(LanguageString(QStringLiteral("foldernotours_text"), QStringLiteral("DIALOGS")), folder));
     if (!removePreviousRecord())
         return fail("CREATE_DIR");
+    // Nor launchers leading into it.
+    if (kind == TInstallFolder::Ours) {
+        gReplacedLaunchers = {launcherExists(startMenuFolder()), launcherExists(desktopFolder())};
+        removeShortcuts();
+    }
 
     if (kind == TInstallFolder::Ours || kind == TInstallFolder::Foreign) {
         try {
@@ -222,67 +300,10 @@ void extractResources()
 
 // ---- Step 4: Write ----
 
-bool allUsers()
-{
-    return AppInfo.InstallPick == TInstallPick::AllUser;
-}
-
 void installIconFont()
 {
     if (!Platform::FontFamilyInstalled(IconFontFamily))
         InstallFontResource(QStringLiteral("font_segoe"), IconFontFileName, IconFontValueName, allUsers());
-}
-
-// The launcher file in a shell folder; nothing where the folder does not exist here.
-std::optional<QString> launcherPath(const QString& shellFolder)
-{
-    const std::optional<QString> folder = KnownShellFolder(shellFolder);
-    if (!folder)
-        return std::nullopt; // no desktop is shared by all users here
-    return IncludeTrailingSlash(*folder) + AppName + QLatin1String(".desktop");
-}
-
-QString startMenuFolder()
-{
-    return allUsers() ? QStringLiteral("Common Programs") : QStringLiteral("Programs");
-}
-
-QString desktopFolder()
-{
-    return allUsers() ? QStringLiteral("Common Desktop") : QStringLiteral("Desktop");
-}
-
-void createShortcut(const QString& shellFolder, bool withUninstallAction)
-{
-    const std::optional<QString> launcher = launcherPath(shellFolder);
-    if (!launcher)
-        return;
-    const TIconLocation icon = SplitIconLocation(AppInfo.Calculate_LauncherIconPath());
-    QList<TShortcutAction> actions;
-    if (withUninstallAction)
-        actions << TShortcutAction{QStringLiteral("Uninstall"), QStringLiteral("Uninstall"),
-                                   IncludeTrailingSlash(AppInfo.InstallPath) + UninstallerFileName, {}};
-    CreateShellShortcut(AppInfo.Calculate_RunURI(), *launcher, AppInfo.InstallPath, AppDescription, {}, icon.FileName,
-                        icon.Index, actions, AppWindowClass);
-}
-
-void createShortcuts()
-{
-    if (!AppInfo.AllowCreateShortcut)
-        return;
-    if (AppInfo.CreateStartMenu)
-        createShortcut(startMenuFolder(), AppInfo.EnableUninstaller);
-    if (AppInfo.CreateDesktop)
-        createShortcut(desktopFolder(), false);
-}
-
-// After a later part of step 4 failed: no launcher may lead to an install that is not whole.
-void removeShortcuts()
-{
-    for (const QString& shellFolder : {startMenuFolder(), desktopFolder()}) {
-        if (const std::optional<QString> launcher = launcherPath(shellFolder))
-            QFile::remove(*launcher);
-    }
 }
 
 bool registerApp()

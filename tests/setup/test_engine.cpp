@@ -307,6 +307,8 @@ TEST_F(Engine, AnUpdateRemovesTheOldRecordBeforeTheOldFolder)
     QProcess::execute("chattr", {"-i", held});
     EXPECT_EQ(InstallError, "CREATE_DIR");
     EXPECT_FALSE(recordExists(RegistryHive::CurrentUser)) << "no record names a half-deleted folder";
+    EXPECT_FALSE(QFile::exists(UserLauncher())) << "nor a launcher leads into it";
+    EXPECT_FALSE(QFile::exists(DesktopLauncher()));
     EXPECT_EQ(TestSupport::FilesBelow(AppInfo.InstallPath), (QStringList{"Assets/held.dat", "Uninstall.manifest"}))
         << "the manifest goes last, so the folder stays ours";
 
@@ -318,6 +320,25 @@ TEST_F(Engine, AnUpdateRemovesTheOldRecordBeforeTheOldFolder)
     EXPECT_FALSE(QFile::exists(held));
     EXPECT_EQ(InstallManifestMismatch(AppInfo.InstallPath), "");
     EXPECT_TRUE(recordExists(RegistryHive::CurrentUser));
+    EXPECT_TRUE(QFile::exists(UserLauncher()));
+}
+
+TEST_F(Engine, AnUpdateKeepsTheLaunchersTheInstallHad)
+{
+    runAllSteps();
+    ASSERT_TRUE(QFile::exists(DesktopLauncher()));
+    // An update offers no desktop launcher of its own, but keeps the one there is.
+    PreviousInstall = GetPreviousInstall("Reactorium 1986", TInstallSupport::ThisUser);
+    AppInfo.CreateDesktop = false;
+    runAllSteps();
+    EXPECT_EQ(InstallError, "");
+    EXPECT_TRUE(QFile::exists(DesktopLauncher()));
+    EXPECT_TRUE(QFile::exists(UserLauncher()));
+
+    QFile::remove(DesktopLauncher());
+    PreviousInstall = GetPreviousInstall("Reactorium 1986", TInstallSupport::ThisUser);
+    runAllSteps();
+    EXPECT_FALSE(QFile::exists(DesktopLauncher())) << "none was there";
 }
 
 TEST_F(Engine, AFileInTheWayFailsThePreparation)

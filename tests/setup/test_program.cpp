@@ -584,12 +584,14 @@ TEST(SetupProgram, AnUpdateKilledWhileDeletingTheOldFolderThenRunAgain)
     setup->waitForFinished();
     ASSERT_GT(filesIn(many), 0) << "killed too late to test anything";
     EXPECT_FALSE(home.userHive().keyExists(UninstallKeyPath(App))) << "the old record went before the old folder";
+    EXPECT_FALSE(QFile::exists(home.startMenuLauncher())) << "so did its launchers";
     EXPECT_TRUE(QFile::exists(home.installFolder() + "Uninstall.manifest")) << "the folder is still ours";
 
     const Outcome run = home.run({"--silent"}, true, variants().Big);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_FALSE(QFileInfo::exists(many));
     expectWholeWithATrueRecord(home);
+    EXPECT_TRUE(QFile::exists(home.startMenuLauncher()));
 }
 
 TEST(SetupProgram, ARecordCutShortByAnOlderSetupIsMadeWholeByTheNextRun)
