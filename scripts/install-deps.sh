@@ -15,6 +15,8 @@ packages=(
   libzip-dev libminizip-dev zlib1g-dev libsqlite3-dev sqlite3
   # the installer's fast inflate
   libisal-dev
+  # the release launcher unpacks its run time with zstd's static library
+  libzstd-dev zstd
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils libarchive-tools time
   # a private X server and a headless Wayland compositor (with Qt's plugin for
@@ -36,6 +38,13 @@ packages=(
 if [ "${1:-}" = "--generators" ]; then
   packages+=(ffmpeg sox python3-numpy python3-scipy python3-pil fonts-dejavu-core
              fonts-terminus-otb python3-fontforge)
+fi
+
+# --release: also what scripts/release.sh packs with (patchelf, binutils, Qt's
+# Wayland plugins) and what scripts/release/check-clean-systems.sh builds its
+# root file systems with.
+if [ "${1:-}" = "--release" ]; then
+  packages+=(patchelf binutils python3 qt6-wayland mmdebstrap)
 fi
 
 SUDO=""

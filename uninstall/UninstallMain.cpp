@@ -6,6 +6,7 @@
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Folders.h"
 #include "platform/Launch.h"
+#include "platform/ProgramFile.h"
 #include "platform/Processes.h"
 #include "platform/Signals.h"
 #include "uninstall/UninstallEngine.h"
@@ -79,7 +80,7 @@ void removeRelocatedCopy(int exitCode)
 {
     if (exitCode == 3 || exitCode == 4)
         return;
-    const QFileInfo self(QCoreApplication::applicationFilePath());
+    const QFileInfo self(Platform::ProgramFile());
     QFile::remove(self.filePath());
     QDir().rmdir(self.path());
 }
@@ -131,7 +132,7 @@ QString comparableFolder(const QString& folder)
 
 bool RunsFromRelocationFolder()
 {
-    const QFileInfo self(QCoreApplication::applicationFilePath());
+    const QFileInfo self(Platform::ProgramFile());
     return self.fileName() == RelocatedFileName && QFileInfo(self.path()).fileName().startsWith(RelocationFolderPrefix);
 }
 
@@ -139,7 +140,7 @@ bool RunsFromInstallFolder()
 {
     if (AppInfo.InstallPath.isEmpty())
         return false;
-    return comparableFolder(QCoreApplication::applicationDirPath()) == comparableFolder(AppInfo.InstallPath);
+    return comparableFolder(Platform::ProgramFolder()) == comparableFolder(AppInfo.InstallPath);
 }
 
 void RelocateToTemp()
@@ -153,7 +154,7 @@ void RelocateToTemp()
     if (folder.isEmpty())
         throw EUninstallError(QStringLiteral("Cannot make a folder for the uninstaller copy in \"%1\".").arg(temp));
     const QString target = folder + QLatin1Char('/') + RelocatedFileName;
-    QFile self(QCoreApplication::applicationFilePath());
+    QFile self(Platform::ProgramFile());
     if (!self.copy(target)) {
         QDir().rmdir(folder);
         throw EUninstallError(QStringLiteral("Cannot copy the uninstaller to \"%1\": %2").arg(target, self.errorString()));
