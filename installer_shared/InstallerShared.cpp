@@ -120,13 +120,10 @@ void WriteUninstallRecord(const TUninstallRecord& record, bool userInstall)
            << text("URLInfoAbout", record.URLInfoAbout) << text("HelpLink", record.HelpLink)
            << text("URLUpdateInfo", record.URLUpdateInfo);
 
+    // The key and its values in one transaction: a key without its values
+    // would name no folder, and a record cut short would lie about the install.
     Registry registry(UninstallRootKey(userInstall));
-    RegistryKey key = registry.createKey(UninstallKeyPath(record.DisplayName));
-    RegistryStatus status = key.status();
-    // One transaction for the whole record: a value that fails leaves those
-    // before it written, as separate writes would.
-    if (status == RegistryStatus::Ok)
-        status = key.writeValues(values);
+    const RegistryStatus status = registry.writeKey(UninstallKeyPath(record.DisplayName), values);
     if (status != RegistryStatus::Ok)
         throw EInstallerError(QStringLiteral("Could not write the uninstall record (%1).").arg(Platform::RegistryStatusName(status)));
 }
@@ -293,25 +290,25 @@ void ShowHelpAndEnd(const QString& helpText)
 
 namespace {
 
-std::function<void()> gModuleEnd;
+std::function<void(int)> gModuleEnd;
 bool gClosing = false;
 
 } // namespace
 
-void SetModuleEndProcedure(std::function<void()> procedure)
+void SetModuleEndProcedure(std::function<void(int)> procedure)
 {
     gModuleEnd = std::move(procedure);
 }
 
-void RunModuleEndProcedure()
+void RunModuleEndProcedure(int exitCode)
 {
-    if (std::function<void()> procedure = std::exchange(gModuleEnd, nullptr))
-        procedure();
+    if (std::function<void(int)> procedure = std::exchange(gModuleEnd, nullptr))
+        procedure(exitCode);
 }
 
 void EndProcess(int exitCode)
 {
-    RunModuleEndProcedure();
+    RunModuleEndProcedure(exitCode);
     std::fflush(stdout);
     std::fflush(stderr);
     // As the programs' own exit: no destructors of objects that windows and

@@ -72,8 +72,9 @@ struct TUninstallRecord {
 // The size of every file below folder, all levels, in KiB, fraction dropped.
 quint32 EstimatedSize(const QString& folder);
 
-// Creates the record's key and writes its values in their fixed order. Raises
-// EInstallerError on the first registry failure; the values written before it stay.
+// Creates the record's key and writes its values in their fixed order, all in
+// one transaction. Raises EInstallerError on a registry failure; nothing of
+// the record is written then.
 void WriteUninstallRecord(const TUninstallRecord& record, bool userInstall);
 // Deletes the record's key when it exists. Raises EInstallerError when it
 // exists and cannot be deleted.
@@ -158,9 +159,10 @@ bool HasDisplay();
 // ---- Ways out ----
 
 // What has to happen whenever the process ends, also through EndProcess:
-// Setup deletes its work folder here. Runs once.
-void SetModuleEndProcedure(std::function<void()> procedure);
-void RunModuleEndProcedure();
+// Setup deletes its work folder here. Runs once, told the exit code (3 and 4
+// are restarts, whose new process may still need this one's files).
+void SetModuleEndProcedure(std::function<void(int exitCode)> procedure);
+void RunModuleEndProcedure(int exitCode);
 
 // Runs the module end and ends the process at once with exitCode.
 [[noreturn]] void EndProcess(int exitCode);

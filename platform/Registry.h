@@ -124,6 +124,10 @@ public:
     RegistryKey openKey(const QString& path, RegistryAccess access = RegistryAccess::ReadOnly) const;
     // Opens the key for writing, creating it and its missing parents.
     RegistryKey createKey(const QString& path);
+    // Creates the key with its missing parents and writes values in their
+    // order, all in one transaction: afterwards the key holds every value, or
+    // nothing changed at all.
+    RegistryStatus writeKey(const QString& path, const QList<RegistryValue>& values);
     // Deletes the key with every key and value below it. KeyNotFound when it
     // does not exist; InvalidName for the hive's root.
     RegistryStatus deleteKey(const QString& path);

@@ -369,6 +369,37 @@ RegistryValue valueFromRow(const Statement& row)
     return value;
 }
 
+// The rows of key and of each missing parent; an SQLite code.
+int insertKeyRows(sqlite3* db, const QString& key)
+{
+    QString partial;
+    for (const QString& part : key.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        partial += (partial.isEmpty() ? QString() : QStringLiteral("\\")) + part;
+        Statement insert(db, "INSERT OR IGNORE INTO keys (fold, path) VALUES (?1, ?2)");
+        if (const int code = insert.bind(1, folded(partial)).bind(2, partial).run(); code != SQLITE_OK)
+            return code;
+    }
+    return SQLITE_OK;
+}
+
+// Writes values into the key keyFold, in their order, up to the first that
+// fails; that one's SQLite code.
+int upsertValues(sqlite3* db, const QString& keyFold, const QList<RegistryValue>& values)
+{
+    for (const RegistryValue& value : values) {
+        Statement upsert(db, "INSERT INTO vals (key, fold, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+                             " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+        upsert.bind(1, keyFold).bind(2, folded(value.name)).bind(3, value.name);
+        if (value.type == RegistryValueType::Number)
+            upsert.bind(4, qint64(1)).bind(5, qint64(value.number));
+        else
+            upsert.bind(4, qint64(0)).bind(5, value.text);
+        if (const int code = upsert.run(); code != SQLITE_OK)
+            return code;
+    }
+    return SQLITE_OK;
+}
+
 // Runs work inside BEGIN IMMEDIATE ... COMMIT, rolling back when it fails.
 template<typename Work>
 RegistryStatus inTransaction(Hive& hive, Work work)
@@ -480,18 +511,23 @@ RegistryKey Registry::createKey(const QString& path)
     if (!key)
         return RegistryKey(FHive, path, RegistryAccess::ReadWrite, RegistryStatus::InvalidName);
     const RegistryStatus status = inTransaction(*FHive, [&key](sqlite3* db, int& code) {
-        const QStringList parts = key->split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-        QString partial;
-        for (const QString& part : parts) {
-            partial += (partial.isEmpty() ? QString() : QStringLiteral("\\")) + part;
-            Statement insert(db, "INSERT OR IGNORE INTO keys (fold, path) VALUES (?1, ?2)");
-            code = insert.bind(1, folded(partial)).bind(2, partial).run();
-            if (code != SQLITE_OK)
-                break;
-        }
+        code = insertKeyRows(db, *key);
         return RegistryStatus::Ok;
     });
     return RegistryKey(FHive, *key, RegistryAccess::ReadWrite, status);
+}
+
+RegistryStatus Registry::writeKey(const QString& path, const QList<RegistryValue>& values)
+{
+    const std::optional<QString> key = normalisedKeyPath(path);
+    if (!key || key->isEmpty())
+        return RegistryStatus::InvalidName;
+    return inTransaction(*FHive, [&](sqlite3* db, int& code) {
+        code = insertKeyRows(db, *key);
+        if (code == SQLITE_OK)
+            code = upsertValues(db, folded(*key), values);
+        return RegistryStatus::Ok;
+    });
 }
 
 RegistryStatus Registry::deleteKey(const QString& path)
@@ -625,19 +661,7 @@ RegistryStatus RegistryKey::writeValues(const QList<RegistryValue>& values)
     const RegistryStatus status = inTransaction(*FHive, [&](sqlite3* db, int&) {
         if (!keyRowExists(db, keyFold))
             return RegistryStatus::KeyNotFound;
-        for (const RegistryValue& value : values) {
-            Statement upsert(db, "INSERT INTO vals (key, fold, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
-                                 " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
-            upsert.bind(1, keyFold).bind(2, folded(value.name)).bind(3, value.name);
-            if (value.type == RegistryValueType::Number)
-                upsert.bind(4, qint64(1)).bind(5, qint64(value.number));
-            else
-                upsert.bind(4, qint64(0)).bind(5, value.text);
-            if (const int code = upsert.run(); code != SQLITE_OK) {
-                failed = code;
-                break;
-            }
-        }
+        failed = upsertValues(db, keyFold, values);
         return RegistryStatus::Ok;
     });
     if (status != RegistryStatus::Ok)

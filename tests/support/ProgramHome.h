@@ -21,16 +21,17 @@
 
 namespace TestSupport {
 
-// Polls condition, which child programs make true, every 50 ms; false when
-// it still does not hold after milliseconds.
-inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
+// Polls condition, which child programs make true, every interval ms (a
+// test that must catch a program in the middle of a step asks often); false
+// when it still does not hold after milliseconds.
+inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds, int interval = 50)
 {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
         if (clock.elapsed() > milliseconds)
             return false;
-        QThread::msleep(50);
+        QThread::msleep(interval);
     }
     return true;
 }
@@ -90,6 +91,8 @@ public:
     {
         auto* process = new QProcess();
         process->setProcessEnvironment(Environment);
+        if (!WorkingFolder.isEmpty())
+            process->setWorkingDirectory(WorkingFolder);
         if (fromShell)
             // "exit $?" keeps the shell from handing its process over.
             process->start("/bin/sh", QStringList{"-c", "\"$0\" \"$@\"; exit $?", program} + arguments);
@@ -110,9 +113,19 @@ public:
                 QString::fromUtf8(process->readAllStandardOutput()), QString::fromUtf8(process->readAllStandardError())};
     }
 
+    // The names in the programs' temporary folder that match pattern
+    // ("tarvelsoft-installer-*": Setup's work folders).
+    QStringList temporaryEntries(const QString& pattern) const
+    {
+        return QDir(Root + "/tmp").entryList({pattern},
+                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
     const QString Root;
     const QString GameName = QStringLiteral("ReactoriumP%1").arg(QCoreApplication::applicationPid());
     QProcessEnvironment Environment;
+    // Where the programs start; this process's own folder when empty.
+    QString WorkingFolder;
 };
 
 } // namespace TestSupport
