@@ -60,7 +60,9 @@ void TWindow::LoadDay(int index)
     NotificationQueue.clear();
     OverheatWarned = false;
     LastMonitoredTask = -1;
-    if (!FClosing)
+    // Inside a monitor tick (an event's page change let the player retry or
+    // skip a day) the tick starts the timer again when it ends.
+    if (!FClosing && !FMonitoring)
         TaskMonitor->start();
 
     // Story events of earlier days may have disabled some of them.
@@ -121,10 +123,18 @@ void TWindow::TaskMonitorTimer()
     // Stopped while it runs: an event that changes the page waits inside
     // this tick, and the tick must not run again meanwhile.
     TaskMonitor->stop();
-    if (LastMonitoredTask != CurrentTaskIndex)
-        RunStoryEvent(CurrentDay().Date, CurrentTask().TriggerEvent);
-    // Read after the event: a task the event itself skipped is never handled.
-    LastMonitoredTask = CurrentTaskIndex;
+    FMonitoring = true;
+    // Every task that became current gets its event, in order, even when the
+    // player moved on while an earlier event was still waiting: the task is
+    // marked as handled before its event runs, and the tasks are looked at
+    // again after it. (Moving back, through a debug jump or a new day, only
+    // the task now current is handled.)
+    while (LastMonitoredTask != CurrentTaskIndex && !FClosing) {
+        const int task = LastMonitoredTask < CurrentTaskIndex ? LastMonitoredTask + 1 : CurrentTaskIndex;
+        LastMonitoredTask = task;
+        RunStoryEvent(CurrentDay().Date, CurrentDay().Tasks.at(task).TriggerEvent);
+    }
+    FMonitoring = false;
     if (!FClosing)
         TaskMonitor->start();
 }
@@ -194,19 +204,21 @@ void TWindow::RunAccidentEvent(int event)
         break;
     case 4:
         // The explosion: the next task becomes current at once, so this one
-        // (which no event would complete) is never waited for.
+        // (which no event would complete) is never waited for. Events change
+        // the page last: the switch waits with the player's clicks flowing,
+        // and everything the event changes is in place before then.
         LoadNextTask();
-        SelectPage(TPage::None);
         OpenDialog(QString());
         Sound_Effect(QStringLiteral("reactor_boom"));
+        SelectPage(TPage::None);
         break;
     case 5:
         for (CButton* button : {Menu_Status, Menu_Logs, Menu_MyTask, Menu_About, Menu_Logoff})
             button->setEnabled(false);
-        SelectPage(TPage::MainMenu);
         CameraFiles = {QString(), QString(), QString(), QStringLiteral("cam_4_boom")};
         OpenDialog(QString());
         Brief_info->setText(QStringLiteral("eroare ").repeated(21));
+        SelectPage(TPage::MainMenu);
         break;
     case 6:
         Menu_Cameras->setEnabled(false);

@@ -2,6 +2,7 @@
 // starts the game at once and is never seen.
 #include "game/Config32.h"
 #include "game_media/EngineAudio.h"
+#include "game_media/UTools.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reactorium"));
+    SilenceMediaLog();
     InitializeEngineAudio();
     int result = 0;
     {

@@ -1,6 +1,7 @@
 // The camera page of the terminal: switching cameras while a feed plays,
-// leaving the page, cameras without a feed, a feed that fails, short feeds
-// that loop, and the scan line around a feed.
+// leaving the page, cameras without a feed, a feed that fails or is damaged,
+// short feeds that loop without a gap, the date and clock over the picture,
+// and the scan line around a feed.
 //
 // A feed plays inside LoadCamera, which returns only when the feed ends, so
 // each test acts from a timer: its ticks run inside the feed's own event
@@ -15,6 +16,7 @@
 #include "game/GameWindow.h"
 #include "game/TerminalLayout.h"
 #include "game_media/Tav.Audio.h"
+#include "game_media/UTools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,6 +112,10 @@ protected:
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
         broken.write("not a video\n");
         broken.close();
+        QFile damaged(cameras + QStringLiteral("/damaged.mp4"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(AudioTest::feedCutAfterHeader());
+        damaged.close();
         FOldCurrent = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(game));
 
@@ -326,6 +332,102 @@ TEST_F(CameraTest, AFailedFeedLetsTheNextCameraStart)
     });
     window->LoadCamera(2);
     EXPECT_TRUE(secondPlayed);
+}
+
+// A feed whose header is whole but whose pictures cannot be decoded once
+// took the whole game down; now it is reported like any broken file and the
+// game goes on.
+TEST_F(CameraTest, ADamagedFeedIsReportedAndTheGameGoesOn)
+{
+    Watchdog watchdog("damaged feed", std::chrono::seconds(60));
+    window->CameraFiles[3] = QStringLiteral("damaged");
+    QString reported;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            reported = box->text();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    window->LoadCamera(4);
+    EXPECT_TRUE(reported.contains(QStringLiteral("damaged.mp4"))) << reported.toStdString();
+    EXPECT_FALSE(window->VideoPlaying);
+
+    bool played = false;
+    Every10Ms([&] {
+        if (!window->VideoPlaying || PanelColour() != TColour::Red)
+            return false;
+        played = true;
+        window->StopCameras();
+        return true;
+    });
+    window->LoadCamera(1);
+    EXPECT_TRUE(played);
+}
+
+// The last picture of a play stays until the first of the next one replaces
+// it: the panel never shows black between plays of a looping feed.
+TEST_F(CameraTest, ALoopingFeedNeverBlinksBlack)
+{
+    Watchdog watchdog("looping feed", std::chrono::seconds(60));
+    QElapsedTimer clock;
+    clock.start();
+    QList<TColour> seen;
+    Every10Ms([&] {
+        const TColour colour = PanelColour();
+        if (seen.isEmpty() && colour == TColour::Black)
+            return false;  // before the first picture
+        seen.append(colour);
+        if (clock.elapsed() < 3000)
+            return false;
+        window->StopCameras();
+        return true;
+    });
+    window->LoadCamera(3);  // the grey clip, half a second a play
+    EXPECT_GE(seen.size(), 5);
+    EXPECT_FALSE(seen.contains(TColour::Black));
+    // Leaving the feed does take the picture away.
+    EXPECT_EQ(PanelColour(), TColour::Black);
+}
+
+// Over the picture, in the camera's lettering: the day's date and the game
+// clock, running on from the current task's time.
+TEST_F(CameraTest, TheDateAndClockOfTheDayShowOverThePicture)
+{
+    window->LoadDay(2);
+    window->LoadTask(7);  // "Urmareste CAM_04", 16:55
+    window->TaskSeconds = 5;
+    EXPECT_EQ(window->CameraOsdText(), QStringLiteral("22.04.1986  16:55:05"));
+    window->CameraFiles = {QStringLiteral("feed_red"), QString(), QString(), QString()};
+
+    QImage picture;
+    Every10Ms([&] {
+        if (!window->VideoPlaying || PanelColour() != TColour::Red)
+            return false;
+        picture = window->PanVideo->grab().toImage();
+        window->StopCameras();
+        return true;
+    });
+    window->LoadCamera(1);
+    ASSERT_FALSE(picture.isNull());
+    // White figures with a dark rim in the bottom band of the (red) picture,
+    // and nothing but red in its top half.
+    const QRect fitted = FitVideoRect(window->PanVideo->contentsRect(), 96, 54);
+    const auto count = [&](int fromY, int toY, auto test) {
+        int n = 0;
+        for (int y = fromY; y < toY; ++y)
+            for (int x = fitted.left(); x <= fitted.right(); ++x)
+                n += test(picture.pixel(x, y));
+        return n;
+    };
+    const auto white = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
+    const auto rim = [](QRgb p) { return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40; };
+    const auto notRed = [](QRgb p) { return ColourOf(p) != TColour::Red; };
+    const int bottomBand = fitted.top() + fitted.height() * 2 / 3;
+    EXPECT_GT(count(bottomBand, fitted.bottom() + 1, white), 20);
+    EXPECT_GT(count(bottomBand, fitted.bottom() + 1, rim), 20);
+    EXPECT_EQ(count(fitted.top(), fitted.top() + fitted.height() / 2, notRed), 0);
 }
 
 TEST_F(CameraTest, AShortFeedLoopsWithoutDeepeningTheStack)
