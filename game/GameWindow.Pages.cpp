@@ -402,8 +402,6 @@ void TWindow::BuildInnerFrame()
     status->addStretch();
     status->addWidget(Frame_Version);
 
-    FrameElements = {Frame_UpperBar, Frame_LowerBar, Frame_Back, Frame_Home, Frame_Arrow, Frame_Title,
-                     Frame_RightLine, Frame_Dash, Frame_Time, Frame_Version, PagerContain};
     OnClick(Frame_Back, [this] { SelectPage(TPage::MainMenu); });
     OnClick(Frame_Home, [this] { SelectPage(TPage::MainMenu); });
 }

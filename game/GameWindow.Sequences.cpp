@@ -189,14 +189,17 @@ void TWindow::DateAnimFinish()
 
 void TWindow::ShowMainMenu()
 {
+    const QList<TRevealStep> steps = {{Menu_Greeting, 100}, {Menu_UpperBar, 100}, {Menu_LowerBar, 100},
+                                      {Menu_Status, 100}, {Menu_Cameras, 100}, {Menu_Logs, 100},
+                                      {Menu_MyTask, 100}, {Menu_About, 100}, {Menu_Logoff, 100},
+                                      {Label9, 100}, {Menu_Dash, 100}, {Menu_Time, 100},
+                                      {Menu_Version, 100}, {Menu_Briefing, 100}};
+    HideForReveal(steps);
     Page_Menu->show();
     Sound_Beep();
     if (!PageWait(100))
         return;
-    Reveal({{Menu_Greeting, 100}, {Menu_UpperBar, 100}, {Menu_LowerBar, 100},
-            {Menu_Status, 100}, {Menu_Cameras, 100}, {Menu_Logs, 100}, {Menu_MyTask, 100},
-            {Menu_About, 100}, {Menu_Logoff, 100}, {Label9, 100}, {Menu_Dash, 100},
-            {Menu_Time, 100}, {Menu_Version, 100}, {Menu_Briefing, 100}});
+    Reveal(steps);
 }
 
 // --- inner pages ------------------------------------------------------------------------------
@@ -216,16 +219,15 @@ void TWindow::ShowInnerPage(TPage page)
 
     for (QWidget* inner : InnerPages())
         inner->hide();
-    for (QWidget* element : FrameElements)
-        element->hide();
+    const QList<TRevealStep> frame = {{Frame_UpperBar, 50}, {Frame_LowerBar, 50}, {Frame_Back, 100},
+                                      {Frame_Home, 50}, {Frame_Arrow, 50}, {Frame_Title, 50},
+                                      {Frame_RightLine, 50}, {Frame_Dash, 50}, {Frame_Time, 50},
+                                      {Frame_Version, 100}, {PagerContain, 100}};
+    HideForReveal(frame);
     Frame_Title->setText(Frame_Title->text() + QStringLiteral("..."));
 
     Page_Page->show();
-    if (!PageWait(50))
-        return;
-    if (!Reveal({{Frame_UpperBar, 50}, {Frame_LowerBar, 50}, {Frame_Back, 100}, {Frame_Home, 50},
-                 {Frame_Arrow, 50}, {Frame_Title, 50}, {Frame_RightLine, 50}, {Frame_Dash, 50},
-                 {Frame_Time, 50}, {Frame_Version, 100}, {PagerContain, 100}}))
+    if (!PageWait(50) || !Reveal(frame))
         return;
 
     switch (page) {
@@ -261,16 +263,15 @@ void TWindow::ShowInnerPage(TPage page)
 
 void TWindow::ShowShuttingDown()
 {
+    const QList<TRevealStep> steps = {{Shut_Version, 100}, {Shut_Status, 100}, {CProgress2, 100}};
+    HideForReveal({{Shut_Heading, 0}});
+    HideForReveal(steps);
     Page_ShutDown->show();
     if (!PageWait(100))
         return;
-    Shut_Heading->hide();
-    Shut_Version->hide();
-    Shut_Status->hide();
-    CProgress2->hide();
     Shut_Heading->show();
     Sound_Beep();
-    if (!PageWait(100) || !Reveal({{Shut_Version, 100}, {Shut_Status, 100}, {CProgress2, 100}}) || !PageWait(3000))
+    if (!PageWait(100) || !Reveal(steps) || !PageWait(3000))
         return;
     SelectPage(TPage::ActionPage);
 }

@@ -60,9 +60,7 @@ void TWindow::LoadDay(int index)
     NotificationQueue.clear();
     OverheatWarned = false;
     LastMonitoredTask = -1;
-    // Inside a monitor tick (an event's page change let the player retry or
-    // skip a day) the tick starts the timer again when it ends.
-    if (!FClosing && !FMonitoring)
+    if (!FClosing)
         TaskMonitor->start();
 
     // Story events of earlier days may have disabled some of them.
@@ -123,18 +121,16 @@ void TWindow::TaskMonitorTimer()
     // Stopped while it runs: an event that changes the page waits inside
     // this tick, and the tick must not run again meanwhile.
     TaskMonitor->stop();
-    FMonitoring = true;
-    // Every task that became current gets its event, in order, even when the
-    // player moved on while an earlier event was still waiting: the task is
-    // marked as handled before its event runs, and the tasks are looked at
-    // again after it. (Moving back, through a debug jump or a new day, only
-    // the task now current is handled.)
+    // Every task that became current gets its event, in order, even when
+    // more than one became current since the last tick: the task is marked
+    // as handled before its event runs, and the tasks are looked at again
+    // after it. (Moving back, through a debug jump or a new day, only the
+    // task now current is handled.)
     while (LastMonitoredTask != CurrentTaskIndex && !FClosing) {
         const int task = LastMonitoredTask < CurrentTaskIndex ? LastMonitoredTask + 1 : CurrentTaskIndex;
         LastMonitoredTask = task;
         RunStoryEvent(CurrentDay().Date, CurrentDay().Tasks.at(task).TriggerEvent);
     }
-    FMonitoring = false;
     if (!FClosing)
         TaskMonitor->start();
 }
@@ -204,13 +200,11 @@ void TWindow::RunAccidentEvent(int event)
         break;
     case 4:
         // The explosion: the next task becomes current at once, so this one
-        // (which no event would complete) is never waited for. Events change
-        // the page last: the switch waits with the player's clicks flowing,
-        // and everything the event changes is in place before then.
+        // (which no event would complete) is never waited for.
         LoadNextTask();
         OpenDialog(QString());
         Sound_Effect(QStringLiteral("reactor_boom"));
-        SelectPage(TPage::None);
+        SelectPageAfterEvent(TPage::None);
         break;
     case 5:
         for (CButton* button : {Menu_Status, Menu_Logs, Menu_MyTask, Menu_About, Menu_Logoff})
@@ -218,7 +212,7 @@ void TWindow::RunAccidentEvent(int event)
         CameraFiles = {QString(), QString(), QString(), QStringLiteral("cam_4_boom")};
         OpenDialog(QString());
         Brief_info->setText(QStringLiteral("eroare ").repeated(21));
-        SelectPage(TPage::MainMenu);
+        SelectPageAfterEvent(TPage::MainMenu);
         break;
     case 6:
         Menu_Cameras->setEnabled(false);
@@ -227,6 +221,14 @@ void TWindow::RunAccidentEvent(int event)
     default:
         break;
     }
+}
+
+void TWindow::SelectPageAfterEvent(TPage page)
+{
+    // A page switch waits, and the player clicks meanwhile: it starts once
+    // the event has changed everything else and the monitor's tick is over,
+    // so that the tasks the player completes during it get their events.
+    QTimer::singleShot(0, this, [this, page] { SelectPage(page); });
 }
 
 // --- buttons ------------------------------------------------------------------------

@@ -235,11 +235,9 @@ bool TWindow::PageWait(int durationMs)
     return !FClosing && !Superseded();
 }
 
-bool TWindow::Reveal(const QList<TRevealStep>& steps)
+void TWindow::HideForReveal(const QList<TRevealStep>& steps)
 {
-    // Box layouts keep each group's designed order whatever was hidden and
-    // shown before, so showing an element is all a step needs to do. A
-    // hidden element keeps its place, so nothing moves as the others appear.
+    // A hidden element keeps its place, so nothing moves as the others appear.
     for (const TRevealStep& step : steps) {
         QSizePolicy policy = step.Widget->sizePolicy();
         if (!policy.retainSizeWhenHidden()) {
@@ -248,6 +246,13 @@ bool TWindow::Reveal(const QList<TRevealStep>& steps)
         }
         step.Widget->hide();
     }
+}
+
+bool TWindow::Reveal(const QList<TRevealStep>& steps)
+{
+    // Box layouts keep each group's designed order whatever was hidden and
+    // shown before, so showing an element is all a step needs to do.
+    HideForReveal(steps);
     for (const TRevealStep& step : steps) {
         if (FClosing || Superseded())
             return false;

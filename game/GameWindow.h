@@ -250,7 +250,6 @@ public:
     CButton* Frame_Time = nullptr;
     QLabel* Frame_Version = nullptr;
     QLabel* Label40 = nullptr;  // date
-    QList<QWidget*> FrameElements;  // everything above, hidden before each reveal
 
     // Reactor list page.
     QList<CButton*> ReactorButtons;  // "[ >> RE_01 ]" .. "[ >> RE_04 ]"
@@ -438,6 +437,8 @@ private:
     // story event `event` becomes current.
     void RunStoryEvent(int date, int event);
     void RunAccidentEvent(int event);
+    // The page switch of a story event, started once the event is over.
+    void SelectPageAfterEvent(TPage page);
     // An error the player is told about in the system's error box.
     void ReportError(const QString& message);
     // The notification bar is on screen or about to slide in.
@@ -460,6 +461,10 @@ private:
         int DelayMs;
     };
     bool Reveal(const QList<TRevealStep>& steps);
+    // The hiding that a reveal starts with, for a page that waits between
+    // showing itself and its reveal: without it the whole page would flash
+    // up for that wait.
+    void HideForReveal(const QList<TRevealStep>& steps);
     // Waits of the page steps: false as soon as the window closes or the
     // switch is superseded. Wait: false only when the window closes.
     bool PageWait(int durationMs);
@@ -497,7 +502,6 @@ private:
     double FScale = 1.0;
     int FLineTop = 0;
     bool FClosing = false;
-    bool FMonitoring = false;  // inside a TaskMonitor tick
     int FSwitchSerial = 0;     // the newest page switch
     QList<int> FSwitches;      // the switches under way, innermost last
     bool FVisualEffects = true;

@@ -51,10 +51,12 @@ protected:
 
     void TearDown() override { window->CloseQuery(); }
 
-    // The task monitor's tick, with its timer kept still afterwards.
+    // The task monitor's tick and the page switch its event starts, with
+    // the monitor's timer kept still afterwards.
     void Monitor()
     {
         window->TaskMonitorTimer();
+        QCoreApplication::processEvents();
         window->TaskMonitor->stop();
     }
     void Load(int day)

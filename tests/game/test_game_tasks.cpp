@@ -226,9 +226,9 @@ TEST_F(CampaignTest, TheAccidentDay)
 
 // The race that locked players out of 26 April 1986: the crippled menu of
 // event 5 reveals itself for 1.7 s, and a player who checks camera 4 in the
-// meantime completes task 11 while the event is still running. The camera
-// list is already the one after the explosion then, and the monitor still
-// fires event 6 of task 12, which enables logging off.
+// meantime completes task 11 while the switch still runs. The camera list is
+// already the one after the explosion then, and the monitor still fires
+// event 6 of task 12, which enables logging off.
 TEST_F(CampaignTest, AClickDuringAnEventsPageChangeFindsTheEventDoneAndIsNotLost)
 {
     Load(6);
@@ -241,6 +241,7 @@ TEST_F(CampaignTest, AClickDuringAnEventsPageChangeFindsTheEventDoneAndIsNotLost
         window->PostTask(TTaskID::Cams_CheckCam, QStringLiteral("4"));
     });
     Monitor();  // event 5; its page switch pauses 0.2 s, and the second and the click come then
+    EXPECT_EQ(window->CurrentPage, TPage::MainMenu);
 
     EXPECT_EQ(camerasAtTheClick, (QStringList{QString(), QString(), QString(), QStringLiteral("cam_4_boom")}));
     EXPECT_EQ(window->CurrentTaskIndex, 12);
