@@ -638,6 +638,8 @@ void TWindow::BuildCamerasPage()
     }
     Cam_Rule = NewButton(Page_CCTV, QStringLiteral("==========================="));
     Cam_Rule->Pen()->SetColor(Black);
+    // Small enough that all 27 signs fit the column of camera keys.
+    SetDesignFont(Cam_Rule, 13, true);
     SetDesignFixedWidth(Cam_Rule, 190);
     side->addWidget(Cam_Rule);
     side->addStretch();
