@@ -150,6 +150,10 @@ void TConfig::ApplyDisplayMode()
 {
     if (FComboBox1->currentText() == Fullscreen) {
         FEngine->setWindowFlag(Qt::FramelessWindowHint, true);
+        // Full screen is the window manager's job; without one on X11 the
+        // window covers the screen only when it is given the screen's size.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            FEngine->setGeometry(screen->geometry());
         FEngine->setWindowState(Qt::WindowFullScreen);
         return;
     }

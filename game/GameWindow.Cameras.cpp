@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -35,23 +36,48 @@ constexpr double OsdLeft = 16;
 constexpr double OsdBottom = 34;
 
 // The camera's on-screen display: white monospace figures with a dark rim,
-// like the label the feed carries, sized to the picture as it is shown.
-void PaintCameraOsd(QPainter& painter, const QRect& picture, const QString& text)
-{
-    const double s = picture.width() / FeedWidth;
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setBold(true);
-    font.setPixelSize(std::max(6, int(std::lround(OsdPx * s))));
-    QPainterPath path;
-    const double top = picture.bottom() + 1 - OsdBottom * s;
-    path.addText(QPointF(picture.left() + OsdLeft * s, top + QFontMetricsF(font).ascent()), font, text);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(path, QPen(QColor(15, 15, 15), std::max(2.0, 4 * s), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.fillPath(path, QColor(235, 235, 235));
-    painter.restore();
-}
+// like the label the feed carries, sized to the picture as it is shown. The
+// text changes once a second and the picture 25 times: it is drawn once into
+// a picture of its own, which each frame then only copies.
+class TCameraOsd {
+public:
+    void Paint(QPainter& painter, const QRect& picture, const QString& text)
+    {
+        if (text != FText || picture.size() != FPictureSize)
+            Render(picture.size(), text);
+        painter.drawImage(picture.topLeft() + FOffset, FImage);
+    }
+
+private:
+    void Render(const QSize& pictureSize, const QString& text)
+    {
+        FText = text;
+        FPictureSize = pictureSize;
+        const double s = pictureSize.width() / FeedWidth;
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setStyleHint(QFont::Monospace);
+        font.setBold(true);
+        font.setPixelSize(std::max(6, int(std::lround(OsdPx * s))));
+        const double rim = std::max(2.0, 4 * s);
+        QPainterPath path;
+        const double top = pictureSize.height() - OsdBottom * s;
+        path.addText(QPointF(OsdLeft * s, top + QFontMetricsF(font).ascent()), font, text);
+        const QRect area = path.boundingRect().adjusted(-rim, -rim, rim, rim).toAlignedRect();
+        FOffset = area.topLeft();
+        FImage = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        FImage.fill(Qt::transparent);
+        QPainter painter(&FImage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-FOffset);
+        painter.strokePath(path, QPen(QColor(15, 15, 15), rim, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(path, QColor(235, 235, 235));
+    }
+
+    QString FText;
+    QSize FPictureSize;
+    QPoint FOffset;
+    QImage FImage;
+};
 
 } // namespace
 
@@ -110,8 +136,8 @@ void TWindow::VideoPlaybackStart()
         Cam_Loading->hide();
         if (!canvas) {
             canvas.emplace(PanVideo);
-            canvas->SetOverlay([this](QPainter& painter, const QRect& picture) {
-                PaintCameraOsd(painter, picture, CameraOsdText());
+            canvas->SetOverlay([this, osd = std::make_shared<TCameraOsd>()](QPainter& painter, const QRect& picture) {
+                osd->Paint(painter, picture, CameraOsdText());
             });
         }
 

@@ -264,7 +264,7 @@ void TWindow::ShowInnerPage(TPage page)
 void TWindow::ShowShuttingDown()
 {
     const QList<TRevealStep> steps = {{Shut_Version, 100}, {Shut_Status, 100}, {CProgress2, 100}};
-    HideForReveal({{Shut_Heading, 0}});
+    Shut_Heading->hide();
     HideForReveal(steps);
     Page_ShutDown->show();
     if (!PageWait(100))

@@ -118,8 +118,7 @@ void TWindow::PageCountdownTimer()
 
 void TWindow::TaskMonitorTimer()
 {
-    // Stopped while it runs: an event that changes the page waits inside
-    // this tick, and the tick must not run again meanwhile.
+    // Stopped while it runs, so that a tick never runs inside another.
     TaskMonitor->stop();
     // Every task that became current gets its event, in order, even when
     // more than one became current since the last tick: the task is marked

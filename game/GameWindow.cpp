@@ -288,9 +288,8 @@ void TWindow::SelectPage(TPage page)
     if (FClosing)
         return;
 
-    if (!Superseded()) {
+    if (!Superseded())
         ShowPage(page);
-    }
     if (FClosing)
         return;
     PostTask(TTaskID::General_OpenPage, QString::number(int(page)));

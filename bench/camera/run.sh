@@ -3,7 +3,7 @@
 # SDL's dummy output) in the offscreen game window, at the design size of the
 # host and at full HD.
 # Usage: bench/camera/run.sh [build dir] [seconds per measurement]
-#   (after scripts/build.sh). Plays the game's own camera 1 (640 x 360, 25 fps).
+#   (after scripts/build.sh). Plays the game's own camera 1 (640 x 480, 25 fps).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-build}" && pwd)"
