@@ -198,6 +198,7 @@ TEST_P(ScreensTest, MenuHalfRevealedHasEverythingInItsPlace)
         EXPECT_FALSE(window->Menu_Briefing->isVisible());
         EXPECT_EQ(InWindow(window->Menu_Status), complete[0]);
         EXPECT_EQ(InWindow(window->Menu_LowerBar), status);
+        window->SkipWaits = true;  // the rest of the reveal need not be waited for
     });
     photographer.start(10);
     window->SelectPage(TPage::MainMenu);
@@ -209,7 +210,6 @@ TEST_P(ScreensTest, MenuHalfRevealedHasEverythingInItsPlace)
     EXPECT_TRUE(IsLime(terminal.pixel(shown.left() + 1, shown.center().y())));
     EXPECT_TRUE(IsBlack(terminal.pixel(hidden.left() + 1, hidden.center().y())));
 
-    window->SkipWaits = true;
     window->SelectPage(TPage::MainMenu);
     Photograph("03_menu");
 }

@@ -446,7 +446,6 @@ TEST_F(TerminalTest, AnOlderSwitchStopsWhereANewerOneTookOver)
 // while the rest of it appears.
 TEST_F(TerminalTest, RevealedElementsDoNotMove)
 {
-    window->SkipWaits = false;
     const auto placeOf = [this](QWidget* w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
     struct Watched {
         TPage page;
@@ -461,7 +460,7 @@ TEST_F(TerminalTest, RevealedElementsDoNotMove)
     const Watched watched[] = {
         {TPage::MenuScreen, {logo, window->Btn_NewGame, window->Btn_Exit, window->ColourBars.first()},
          window->Label_Copyright},
-        {TPage::MainMenu, {window->Menu_Status, window->Menu_Logoff, window->Menu_Briefing, window->Menu_LowerBar},
+        {TPage::MainMenu, {window->Menu_Status, window->Menu_Logoff, window->Menu_Time, window->Menu_LowerBar},
          window->Menu_Briefing},
         {TPage::PageMyTask, {window->Frame_Back, window->Frame_Title, window->Frame_LowerBar, window->Frame_RightLine},
          window->PagerContain},
@@ -469,27 +468,32 @@ TEST_F(TerminalTest, RevealedElementsDoNotMove)
     for (const Watched& w : watched) {
         SCOPED_TRACE(int(w.page));
         // Where everything stands once the page is complete...
+        window->SkipWaits = true;
         window->SelectPage(w.page);
         QList<QRect> final;
         for (QWidget* widget : w.widgets)
             final.append(placeOf(widget));
-        // ...is where each element stands from the moment it appears.
+        // ...is where each element stands from the moment it appears, while
+        // the page's last element is still to come. Once each has been seen,
+        // the rest of the reveal runs without its waits.
+        QList<bool> seen(w.widgets.size(), false);
         QTimer sampler;
-        int samples = 0;
         QObject::connect(&sampler, &QTimer::timeout, [&] {
             if (w.last->isVisible())
                 return;
             for (int i = 0; i < w.widgets.size(); ++i) {
                 if (!w.widgets[i]->isVisible())
                     continue;
-                ++samples;
+                seen[i] = true;
                 EXPECT_EQ(placeOf(w.widgets[i]), final[i]) << w.widgets[i]->metaObject()->className() << " " << i;
             }
+            window->SkipWaits = !seen.contains(false);
         });
         sampler.start(15);
+        window->SkipWaits = false;
         window->SelectPage(w.page);
         sampler.stop();
-        EXPECT_GT(samples, 3);
+        EXPECT_FALSE(seen.contains(false));
     }
 }
 
