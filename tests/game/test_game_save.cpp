@@ -3,8 +3,6 @@
 // save animation.
 #include "CampaignFixture.h"
 
-#include <QMessageBox>
-
 #include <sys/resource.h>
 
 #include <optional>
@@ -124,17 +122,9 @@ TEST_F(SaveFileTest, AFileThatCannotBeReadIsReportedWhenTheTitleOpens)
     ASSERT_TRUE(window->HasSaveFile());
     EXPECT_THROW(window->LoadSaveFile(), ESaveFileError);
 
-    QString reported;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            reported = box->text();
-            box->accept();
-        }
-    });
-    answer.start(10);
+    TMessageBoxAnswerer player;
     Open(TPage::MenuScreen);
-    EXPECT_TRUE(reported.contains(window->GetSaveFilePath())) << reported.toStdString();
+    EXPECT_TRUE(player.Text.contains(window->GetSaveFilePath())) << player.Text.toStdString();
     EXPECT_FALSE(window->Btn_LoadSave->isEnabled());
     EXPECT_TRUE(window->Btn_Exit->isVisible());
     EXPECT_EQ(window->CurrentPage, TPage::MenuScreen);
@@ -197,16 +187,10 @@ TEST_F(SaveFileTest, AFailedWriteIsReportedAndNothingAnimates)
 {
     ASSERT_TRUE(QDir().mkpath(window->GetSaveFilePath()));  // a folder where the file should be
     Open(TPage::ActionPage);
-    QString reported;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            reported = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-            box->close();
-        }
-    });
+    TMessageBoxAnswerer player;
     window->Btn_SaveGame->setEnabled(true);
     window->Btn_SaveGame->Click();
-    EXPECT_TRUE(reported.contains(QStringLiteral("savefile.dat")));
+    EXPECT_TRUE(player.Text.contains(QStringLiteral("savefile.dat")));
     EXPECT_FALSE(window->Btn_SaveGame->isEnabled());
     EXPECT_FALSE(window->SaveAnimation->Running());
     EXPECT_FALSE(window->HasSaveFile());

@@ -8,6 +8,7 @@
 // processing, as the player's clicks do.
 #include "AudioTestSupport.h"
 #include "../components/Watchdog.h"
+#include "../game/GameTestWait.h"
 #include "support/HermeticEnvironment.h"
 
 #include "components/Tav.Visual.Button.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -55,20 +55,6 @@ TColour ColourOf(QRgb pixel)
     if (low(r) && low(g) && high(b))
         return TColour::Blue;
     return TColour::Other;
-}
-
-// Processes events until done() holds or limitMs pass; true when it holds.
-bool WaitFor(const std::function<bool()>& done, int limitMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // Counts the paint events of the feed's pictures on the screen: those of the
@@ -242,7 +228,7 @@ TEST_F(CameraTest, LeavingThePageStopsPictureAndSound)
         return true;
     });
     window->SelectPage(TPage::PageSecurityCam);  // its first tick loads camera 1
-    ASSERT_TRUE(WaitFor([&] { return sound && !window->VideoPlaying && window->CurrentPage == TPage::MainMenu; }));
+    ASSERT_TRUE(WaitFor([&] { return sound && !window->VideoPlaying && window->CurrentPage == TPage::MainMenu; }, 15000));
 
     // The first look comes 20 packets (0.8 s) into the feed; most of those
     // pictures reached the screen.
@@ -265,7 +251,7 @@ TEST_F(CameraTest, LeavingThePageStopsPictureAndSound)
         return true;
     });
     window->SelectPage(TPage::PageSecurityCam);
-    ASSERT_TRUE(WaitFor([&] { return !ticker.isActive() && !window->VideoPlaying; }));
+    ASSERT_TRUE(WaitFor([&] { return !ticker.isActive() && !window->VideoPlaying; }, 15000));
     EXPECT_TRUE(playedAgain);
 }
 
@@ -300,16 +286,7 @@ TEST_F(CameraTest, AFailedFeedLetsTheNextCameraStart)
 {
     Watchdog watchdog("failed feed", std::chrono::seconds(60));
     // The failure is reported in a message box; close it as the player would.
-    QString reported;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            reported = box->text();
-            box->accept();
-        }
-    });
-    closer.start();
+    TMessageBoxAnswerer player;
 
     Every10Ms([&] {
         if (!window->VideoPlaying || PanelColour() != TColour::Red)
@@ -318,7 +295,7 @@ TEST_F(CameraTest, AFailedFeedLetsTheNextCameraStart)
         return true;
     });
     window->LoadCamera(1);
-    EXPECT_TRUE(reported.contains(QStringLiteral("broken.mp4"))) << reported.toStdString();
+    EXPECT_TRUE(player.Text.contains(QStringLiteral("broken.mp4"))) << player.Text.toStdString();
     EXPECT_FALSE(window->VideoPlaying);
     EXPECT_EQ(window->CameraSound(), 0u);
 
@@ -341,17 +318,9 @@ TEST_F(CameraTest, ADamagedFeedIsReportedAndTheGameGoesOn)
 {
     Watchdog watchdog("damaged feed", std::chrono::seconds(60));
     window->CameraFiles[3] = QStringLiteral("damaged");
-    QString reported;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            reported = box->text();
-            box->accept();
-        }
-    });
-    closer.start(20);
+    TMessageBoxAnswerer player;
     window->LoadCamera(4);
-    EXPECT_TRUE(reported.contains(QStringLiteral("damaged.mp4"))) << reported.toStdString();
+    EXPECT_TRUE(player.Text.contains(QStringLiteral("damaged.mp4"))) << player.Text.toStdString();
     EXPECT_FALSE(window->VideoPlaying);
 
     bool played = false;
