@@ -344,14 +344,14 @@ TEST_F(CameraTest, ALoopingFeedNeverBlinksBlack)
     clock.start();
     QList<TColour> seen;
     Every10Ms([&] {
+        if (clock.elapsed() > 3000) {
+            window->StopCameras();
+            return true;
+        }
         const TColour colour = PanelColour();
-        if (seen.isEmpty() && colour == TColour::Black)
-            return false;  // before the first picture
-        seen.append(colour);
-        if (clock.elapsed() < 3000)
-            return false;
-        window->StopCameras();
-        return true;
+        if (!seen.isEmpty() || colour != TColour::Black)  // from the first picture on
+            seen.append(colour);
+        return false;
     });
     window->LoadCamera(3);  // the grey clip, half a second a play
     EXPECT_GE(seen.size(), 5);
