@@ -16,5 +16,8 @@ mkdir -m 700 "$work/run"
 export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
   XDG_RUNTIME_DIR="$work/run"
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The machine may be shared: its load says how far the figures can be trusted.
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_camera" "$game" "$seconds" 1063 650
 "$build/bench/bench_camera" "$game" "$seconds" 1920 1080
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
