@@ -18,6 +18,7 @@
 #include "fluent_kit/QFX.Progress.h"
 #include "fluent_kit/QFX.ScrollBox.h"
 #include "fluent_kit/QFX.TextBox.h"
+#include "support/Waiting.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,21 +38,6 @@
 #include <functional>
 
 namespace TestSupport {
-
-// Runs the event loop (deferred deletions included) until condition holds;
-// false when it still does not after ms.
-inline bool WaitFor(const std::function<bool()>& condition, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 inline bool OnXServer()
 {
@@ -183,12 +169,17 @@ inline void DragBy(QWidget* window, QWidget* handle, const QPoint& offset)
     WaitFor([&] { return window->pos() == start + offset; }, 2000);
 }
 
-// The open dialog window, if any.
+// The open dialog window, if any; where one opened over another, the one on top.
 inline FXForm* OpenDialog()
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    const auto dialog = [](QWidget* w) {
         auto* form = qobject_cast<FXForm*>(w);
-        if (form && form->isVisible() && form->windowType() == Qt::Dialog)
+        return form && form->isVisible() && form->windowType() == Qt::Dialog ? form : nullptr;
+    };
+    if (FXForm* modal = dialog(QApplication::activeModalWidget()))
+        return modal;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (FXForm* form = dialog(w))
             return form;
     }
     return nullptr;
