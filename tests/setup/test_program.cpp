@@ -398,6 +398,36 @@ TEST(SetupProgram, AKindThePackageDoesNotOfferIsIgnored)
     EXPECT_TRUE(home.userHive().keyExists(UninstallKeyPath(App)));
 }
 
+TEST(SetupProgram, AutoDeleteRemovesTheSetupFileAfterItsRun)
+{
+    // A run that ends early (exit 11) never reaches the exit procedure and
+    // keeps its file; the runs that install delete theirs about three
+    // seconds after they end.
+    Home home("auto-delete");
+    QDir().mkpath(home.Root + "/downloads");
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        bool deleted;
+    } cases[] = {
+        {"Setup-fatal", {"--ad", "--silent", "--installpath", home.Root + "/no/parent/Reactorium"}, 11, false},
+        {"Setup-long", {"--silent", "--auto-delete"}, 0, true},
+        {"Setup-short", {"--silent", "--ad"}, 0, true},
+    };
+    for (const auto& c : cases) {
+        const QString copy = home.Root + "/downloads/" + c.name;
+        ASSERT_TRUE(QFile::copy(SetupProgram, copy));
+        const Outcome run = home.run(c.arguments, true, copy);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << qPrintable(run.err);
+        if (c.deleted) {
+            EXPECT_TRUE(WaitFor([&] { return !QFile::exists(copy); }, 30000)) << c.name;
+        }
+    }
+    // The fatal run ended before the others: had it asked for its deletion, it would be gone.
+    EXPECT_TRUE(QFile::exists(home.Root + "/downloads/Setup-fatal"));
+}
+
 TEST(SetupProgram, ASecondInstanceEndsWithFiveUnlessForced)
 {
     Home home("second");
