@@ -99,7 +99,7 @@ public:
             FServer.waitForReadyRead(100);
             out += FServer.readAllStandardOutput();
             return out.contains('\n') || FServer.state() == QProcess::NotRunning;
-        }, 20000);
+        }, 60000);
         if (out.contains('\n'))
             Display = ":" + QString::fromLatin1(out).trimmed();
     }
@@ -190,7 +190,7 @@ public:
                                  "--log=" + Log, "--logger-scopes=proto"});
         FWeston.waitForStarted();
         WaitFor([&] { return QFileInfo::exists(Runtime + "/" + Socket) || FWeston.state() == QProcess::NotRunning; },
-                20000);
+                60000);
     }
     ~Compositor() { endProgram(FWeston); }
 

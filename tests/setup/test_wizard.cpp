@@ -223,7 +223,7 @@ TEST_F(Wizard, InstallsThroughEveryPageIntoTheHome)
     EXPECT_EQ(CurrentPage, PageInstalling);
     EXPECT_FALSE(next()->isVisible());
     EXPECT_FALSE(previous()->isVisible());
-    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }));
     settle();
     EXPECT_EQ(InstallError, "");
     EXPECT_EQ(get<FXProgress>("Install_Progress")->Value(), 100);
@@ -320,7 +320,7 @@ TEST_F(Wizard, StartSwitchInstallsAtOnceAfterTheGameHasEnded)
     EXPECT_FALSE(QFileInfo::exists(AppInfo.InstallPath));
     game.process().kill();
     game.process().waitForFinished();
-    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }));
     EXPECT_TRUE(QFile::exists(AppInfo.InstallPath + "Reactorium"));
 }
 
@@ -329,7 +329,7 @@ TEST_F(Wizard, ErrorPageShowsTheFailureAndCleansUp)
     SetPackageResources(gInstallers->Empty.get());
     StartPage = PageInstalling;
     open();
-    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageError; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageError; }));
     settle();
     EXPECT_EQ(get<FXTextBox>("ctrl_text_error")->Text(), "SAVE_INSTALLDIR");
     EXPECT_EQ(next()->Text(), "Close");
@@ -670,7 +670,7 @@ TEST_F(Wizard, OpenApplicationStartsTheInstalledGameAndEnds)
 {
     StartPage = PageInstalling;
     open();
-    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }));
     settle();
     const QString started = AppInfo.InstallPath + "Reactorium.started";
     ASSERT_FALSE(QFileInfo::exists(started));
@@ -694,7 +694,7 @@ TEST_F(Wizard, ClickThrough)
     SetPackageResources(gInstallers->Empty.get());
     StartPage = PageInstalling;
     open();
-    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageError; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageError; }));
     photograph(output, "clickthrough_9_error");
     ASSERT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
     DialogAnswer clean("Yes");

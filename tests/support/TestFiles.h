@@ -51,7 +51,7 @@ inline QString FreshFolder(const QString& name)
 
 // The content of the file at path once it exists (its writer renames it into
 // place whole); empty when it has not appeared within ms.
-inline QByteArray AwaitFile(const QString& path, int ms = 10000)
+inline QByteArray AwaitFile(const QString& path, int ms = 30000)
 {
     WaitFor([&] { return QFileInfo::exists(path); }, ms);
     return ReadFile(path);

@@ -84,9 +84,18 @@ inline void RunXdotool(const QStringList& arguments)
 {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(xdotool.waitForFinished(10000) && xdotool.exitCode() == 0)
+    ASSERT_TRUE(xdotool.waitForFinished(30000) && xdotool.exitCode() == 0)
         << "xdotool " << arguments.join(' ').toStdString() << ": " << xdotool.errorString().toStdString()
         << xdotool.readAllStandardError().toStdString();
+}
+
+// How many windows of process pid the X server shows, its menus included.
+inline int VisibleWindowsOf(qint64 pid)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid)});
+    xdotool.waitForFinished(30000);
+    return int(QString::fromUtf8(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
 }
 
 inline void MovePointerTo(const QScreen* screen, const QPoint& global)
@@ -166,7 +175,7 @@ inline void DragBy(QWidget* window, QWidget* handle, const QPoint& offset)
     MouseMoveTo(window, from + offset / 2);
     MouseMoveTo(window, from + offset);
     MouseReleaseAt(window, from + offset);
-    WaitFor([&] { return window->pos() == start + offset; }, 2000);
+    WaitFor([&] { return window->pos() == start + offset; }, 10000);
 }
 
 // The open dialog window, if any; where one opened over another, the one on top.

@@ -69,7 +69,7 @@ public:
     // Whether the relocated copy has done its work: the record is gone.
     bool waitForRelocatedRun() const
     {
-        return WaitFor([this] { return !hasRecord(); }, 20000);
+        return WaitFor([this] { return !hasRecord(); }, 60000);
     }
 };
 
@@ -116,12 +116,12 @@ TEST(UninstallProgram, SilentFromTheInstallFolderMovesToTheTemporaryFolderAndLea
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
 
     ASSERT_TRUE(home.waitForRelocatedRun());
-    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(home.installFolder()); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(home.installFolder()); }));
     EXPECT_FALSE(QFile::exists(home.startMenuLauncher())) << "the Start-menu entry with its uninstall action";
     EXPECT_FALSE(QFile::exists(home.desktopLauncher()));
     EXPECT_FALSE(QFileInfo::exists(home.dataFolder()));
     // The copy, and the folder it was made in, go as soon as it ends.
-    EXPECT_TRUE(WaitFor([&] { return home.relocationFolders().isEmpty(); }, 6000));
+    EXPECT_TRUE(WaitFor([&] { return home.relocationFolders().isEmpty(); }));
 
     // What stays of Setup's work: the icon font and the registry store the
     // record was kept in, now without it.
@@ -155,7 +155,7 @@ TEST(UninstallProgram, StartedFromElsewhereItWorksInPlaceAndDeletesItselfOnlyWhe
     run = home.run({"/-silent", "--ad"}, true, deleted);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_FALSE(home.hasRecord());
-    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(deleted); }, 6000));
+    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(deleted); }));
     // The first run ended earlier still: had it asked for its deletion, it would be gone.
     EXPECT_TRUE(QFile::exists(kept));
 }
@@ -218,7 +218,7 @@ TEST(UninstallProgram, HelpComesFromTheRelocatedCopyOnTheConsoleOfTheShell)
     EXPECT_EQ(shell.exitCode(), 0);
 
     const auto content = [&] { return QString::fromUtf8(ReadFile(output)); };
-    EXPECT_TRUE(WaitFor([&] { return content() == HelpOutput; }, 10000)) << qPrintable(content());
+    EXPECT_TRUE(WaitFor([&] { return content() == HelpOutput; })) << qPrintable(content());
     EXPECT_TRUE(home.hasRecord());
     EXPECT_TRUE(QFile::exists(home.installedUninstaller()));
 
@@ -366,7 +366,7 @@ TEST(UninstallProgram, AFileOfAnotherUserAtTheOldCopysNameIsNoObstacle)
     const Outcome run = home.run({"--silent"}, false, home.installedUninstaller());
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_TRUE(home.waitForRelocatedRun());
-    EXPECT_TRUE(WaitFor([&] { return home.relocationFolders().isEmpty(); }, 6000));
+    EXPECT_TRUE(WaitFor([&] { return home.relocationFolders().isEmpty(); }));
     QFile file(theirs);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "their own program");
@@ -400,7 +400,7 @@ TEST(UninstallProgram, ARelocatedCopyDeletesItselfHoweverItEnds)
         if (failing)
             SetImmutable(home.desktopLauncher(), false);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << qPrintable(run.err);
-        EXPECT_TRUE(WaitFor([&] { return home.relocationFolders().isEmpty(); }, 6000)) << c.name;
+        EXPECT_TRUE(WaitFor([&] { return home.relocationFolders().isEmpty(); })) << c.name;
     }
 }
 

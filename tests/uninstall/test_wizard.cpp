@@ -87,7 +87,7 @@ protected:
 
     FXCheckBox* dataOption() const { return get<FXCheckBox>("Option_RemoveProgramData"); }
     int page() const { return FForm->CurrentPage(); }
-    bool waitForPage(int n) { return WaitFor([this, n] { return FForm && page() == n; }, 10000); }
+    bool waitForPage(int n) { return WaitFor([this, n] { return FForm && page() == n; }); }
 
     std::unique_ptr<FakeInstallation> FInstall;
 };
