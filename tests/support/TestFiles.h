@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "support/HermeticEnvironment.h"
@@ -61,7 +62,8 @@ inline QByteArray AwaitFile(const QString& path, int ms = 30000)
 // filesystem or the tool does not allow it.
 inline bool SetImmutable(const QString& path, bool on)
 {
-    return QProcess::execute("chattr", {on ? "+i" : "-i", path}) == 0;
+    const QString chattr = QStandardPaths::findExecutable("chattr", {"/usr/bin", "/bin", "/usr/sbin", "/sbin"});
+    return !chattr.isEmpty() && QProcess::execute(chattr, {on ? "+i" : "-i", path}) == 0;
 }
 
 // Every file below folder, hidden ones too, as sorted relative paths.

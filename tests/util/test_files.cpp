@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -151,8 +150,7 @@ TEST(DeleteFolder, UndeletableEntriesStayWithoutAnError)
     WriteFile(root + "/in-use/locked.bin");
     WriteFile(root + "/in-use/free.bin");
     WriteFile(root + "/other/free.bin");
-    const QString chattr = QStandardPaths::findExecutable("chattr", {"/usr/bin", "/bin", "/sbin", "/usr/sbin"});
-    if (chattr.isEmpty() || QProcess::execute(chattr, {"+i", root + "/in-use/locked.bin"}) != 0)
+    if (!TestSupport::SetImmutable(root + "/in-use/locked.bin", true))
         GTEST_SKIP() << "no way to make an undeletable file here";
 
     EXPECT_NO_THROW(DeleteFolder(root));
@@ -160,7 +158,7 @@ TEST(DeleteFolder, UndeletableEntriesStayWithoutAnError)
     EXPECT_FALSE(QFileInfo::exists(root + "/in-use/free.bin"));
     EXPECT_FALSE(QFileInfo::exists(root + "/other"));
     EXPECT_TRUE(QFileInfo::exists(root)) << "a folder that still holds something stays";
-    QProcess::execute(chattr, {"-i", root + "/in-use/locked.bin"});
+    TestSupport::SetImmutable(root + "/in-use/locked.bin", false);
 }
 
 TEST(DeleteFolder, RaisesForInvalidAndProtectedPaths)
@@ -195,11 +193,10 @@ TEST(DeleteFolder, TheLastEntryGoesOnlyOnceEverythingElseWent)
     WriteFile(root + "/Uninstall.manifest");
     WriteFile(root + "/Assets/a.mp3");
     WriteFile(root + "/b.bin");
-    const QString chattr = QStandardPaths::findExecutable("chattr", {"/usr/bin", "/bin", "/sbin", "/usr/sbin"});
-    if (chattr.isEmpty() || QProcess::execute(chattr, {"+i", root + "/b.bin"}) != 0)
+    if (!TestSupport::SetImmutable(root + "/b.bin", true))
         GTEST_SKIP() << "no way to make an undeletable file here";
     DeleteFolder(root, "Uninstall.manifest");
-    QProcess::execute(chattr, {"-i", root + "/b.bin"});
+    TestSupport::SetImmutable(root + "/b.bin", false);
     EXPECT_TRUE(QFileInfo::exists(root + "/Uninstall.manifest")) << "something else stayed";
     EXPECT_FALSE(QFileInfo::exists(root + "/Assets"));
 
