@@ -3,11 +3,14 @@
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -17,11 +20,97 @@ void requestRealign(QWidget* container)
         QCoreApplication::postEvent(container, new QEvent(QEvent::LayoutRequest));
 }
 
+int lettersIn(QStringView text)
+{
+    int letters = 0;
+    for (char32_t c : text.toUcs4()) {
+        if (QChar::isLetterOrNumber(c))
+            ++letters;
+    }
+    return letters;
+}
+
+struct WrappedParagraph {
+    int Lines = 0;
+    // When the last line holds a single letter or digit: the width that
+    // moves one more character down to it.
+    std::optional<int> Narrower;
+};
+
+// One paragraph wrapped at width the way QPainter::drawText wraps it.
+WrappedParagraph wrapParagraph(const QFont& font, const QString& paragraph, int width)
+{
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+
+    WrappedParagraph wrapped;
+    wrapped.Lines = layout.lineCount();
+    if (wrapped.Lines < 2)
+        return wrapped;
+    const QTextLine last = layout.lineAt(wrapped.Lines - 1);
+    if (lettersIn(QStringView(paragraph).mid(last.textStart(), last.textLength())) == 1)
+        wrapped.Narrower = int(std::ceil(layout.lineAt(wrapped.Lines - 2).naturalTextWidth())) - 1;
+    return wrapped;
+}
+
 } // namespace
 
 int FXNearest(double value)
 {
     return int(std::nearbyint(value));
+}
+
+int FXTextWidth(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 1), Qt::AlignLeft, text).width();
+}
+
+int FXWrapWidth(const QFont& font, const QString& text, int width)
+{
+    const QStringList paragraphs = QString(text).remove(u'\r').split(u'\n');
+    std::optional<int> fullLines;
+    int tried = width;
+    // Every try moves at least one character down; real texts settle in one or two.
+    for (int attempt = 0; attempt < 8 && tried > 0; ++attempt) {
+        int lines = 0;
+        std::optional<int> narrower;
+        for (const QString& paragraph : paragraphs) {
+            const WrappedParagraph wrapped = wrapParagraph(font, paragraph, tried);
+            lines += wrapped.Lines;
+            if (!narrower)
+                narrower = wrapped.Narrower;
+        }
+        if (!fullLines)
+            fullLines = lines;
+        if (lines != *fullLines)
+            return width;
+        if (!narrower)
+            return tried;
+        tried = qMin(*narrower, tried - 1);
+    }
+    return width;
+}
+
+QRect FXNarrowed(const QRect& rect, int width, TLayout alignment)
+{
+    const int spare = rect.width() - width;
+    if (spare <= 0)
+        return rect;
+    switch (alignment) {
+    case TLayout::Beginning:
+        return rect.adjusted(0, 0, -spare, 0);
+    case TLayout::Center:
+        return rect.adjusted(spare / 2, 0, -(spare - spare / 2), 0);
+    case TLayout::Ending:
+        return rect.adjusted(spare, 0, 0, 0);
+    }
+    return rect;
 }
 
 FXIconSelect FXIconSelect::Glyph(char32_t codePoint)

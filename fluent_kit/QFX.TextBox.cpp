@@ -139,10 +139,23 @@ QRect FXTextBox::TextRect() const
     return ContentRect().adjusted(FInnerMargin, FInnerMargin, -FInnerMargin, -FInnerMargin);
 }
 
+QRect FXTextBox::DrawRect() const
+{
+    const QRect area = TextRect();
+    return FWordWrap && FWrapWidth > 0 ? FXNarrowed(area, FWrapWidth, FHorzLayout) : area;
+}
+
 void FXTextBox::TextChanged()
 {
     DoAutoSize();
+    UpdateWrapWidth();
     update();
+}
+
+void FXTextBox::UpdateWrapWidth()
+{
+    const int width = TextRect().width();
+    FWrapWidth = FWordWrap && width > 0 ? FXWrapWidth(font(), FText, width) : 0;
 }
 
 void FXTextBox::DoAutoSize()
@@ -212,7 +225,7 @@ void FXTextBox::paintEvent(QPaintEvent*)
     // Transparent: the text sits on whatever container colour is behind it.
     QPainter painter(this);
     painter.setPen(FXToQColor(TextColor()));
-    const QRect area = TextRect().translated(FDrawOffset);
+    const QRect area = DrawRect().translated(FDrawOffset);
     QString shown = FText;
     if (FElipsis && !FWordWrap)
         shown = painter.fontMetrics().elidedText(FText, Qt::ElideRight, area.width(),
@@ -223,8 +236,10 @@ void FXTextBox::paintEvent(QPaintEvent*)
 void FXTextBox::resizeEvent(QResizeEvent* event)
 {
     FXCustomControl::resizeEvent(event);
-    if (FWordWrap)
+    if (FWordWrap) {
         DoAutoSize();
+        UpdateWrapWidth();
+    }
 }
 
 void FXTextBox::changeEvent(QEvent* event)

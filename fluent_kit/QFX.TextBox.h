@@ -38,6 +38,10 @@ public:
     const FXCompleteColorSet& DrawColors() const { return FDrawColors; }
     FXColor TextColor() const;
     int TextFlags() const;
+    // Where the text is drawn: the content rectangle inside the inner margin,
+    // for wrapped text narrowed where that keeps a single character from
+    // standing alone on the last line without needing another line.
+    QRect DrawRect() const;
 
     // Fits the bounds to the text (when AutoSize is on).
     void DoAutoSize();
@@ -52,6 +56,7 @@ protected:
 private:
     QRect TextRect() const;
     void TextChanged();
+    void UpdateWrapWidth();
 
     FXColorSets FCustomColors;
     FXCompleteColorSet FDrawColors;
@@ -65,5 +70,6 @@ private:
     bool FShowAccelChar = false;
     bool FElipsis = false;
     QPoint FDrawOffset;
+    int FWrapWidth = 0; // what wrapped text is laid out in, 0 for the whole text rectangle
     bool FSizing = false;
 };

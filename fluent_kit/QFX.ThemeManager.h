@@ -92,7 +92,9 @@ public:
 
     // A font of the kit: "Segoe UI", "Segoe UI Bold", "Segoe UI Semibold" or
     // any other family, in points. The system's sans-serif stands in for
-    // "Segoe UI" where that is not installed.
+    // "Segoe UI" where that is not installed; when the default locale is
+    // Chinese, Japanese or Korean, that language's Noto Sans CJK face comes
+    // first.
     static QFont Font(const QString& family, qreal pointSize);
     // The icon font at a pixel size.
     QFont IconFontAt(int pixelSize) const;

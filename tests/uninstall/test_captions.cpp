@@ -1,0 +1,173 @@
+// Every caption of the uninstaller's wizard fits its place in each language
+// of its own translation package, light and dark: each of its pages, and the
+// uninstall page while it waits for the game to end. Screenshots of all of
+// them go to build/test-output/uninstall_captions/.
+
+#include "fluent_kit/QFX.Progress.h"
+#include "fluent_kit/QFX.StringList.h"
+#include "fluent_kit/QFX.TextBox.h"
+#include "installer_shared/InstallerShared.h"
+#include "localization/Tav.Languages.AppLocalizations.Global.h"
+#include "platform/Folders.h"
+#include "platform/Resources.h"
+#include "support/CaptionFit.h"
+#include "support/HermeticEnvironment.h"
+#include "support/WindowDriving.h"
+#include "support/WizardDriving.h"
+#include "uninstall/UIFormMain.h"
+#include "uninstall/UninstallEngine.h"
+#include "uninstall/UninstallMain.h"
+#include "uninstall/UninstallWizard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Uninstall;
+using namespace TestSupport;
+
+namespace {
+
+std::unique_ptr<Platform::ResourceFile> gUninstaller;
+
+const char* const PageNames[] = {"", "welcome", "processes", "uninstall", "success", "error"};
+
+struct Look {
+    TLanguageISO639 Language;
+    bool Dark;
+    QString Name() const { return LanguageCodeText(Language) + (Dark ? "_dark" : "_light"); }
+};
+
+class UninstallCaptions : public testing::TestWithParam<Look> {
+protected:
+    static void SetUpTestSuite()
+    {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        gUninstaller = std::make_unique<Platform::ResourceFile>(QStringLiteral(TAV_BIN_DIR "/Uninstall"));
+        QFile font(QStringLiteral(TAV_SOURCE_DIR "/resources/fonts/SegoeIcons.ttf"));
+        ASSERT_TRUE(font.open(QIODevice::ReadOnly) && LoadIconFontData(font.readAll()));
+    }
+    static void TearDownTestSuite() { gUninstaller.reset(); }
+
+    void SetUp() override
+    {
+        UseProgramLanguage(*gUninstaller, GetParam().Language);
+        UseTheme(GetParam().Dark);
+        // The data option shows only while the game's data folder exists.
+        AppInfo = TAppInfo();
+        AppInfo.AppDataPath = Platform::UserDataHome() + "/Tarvel Software/Reactorium/";
+        QDir().mkpath(AppInfo.AppDataPath);
+        AppInfo.InstallPath = HermeticRoot() + "/no-install/";
+        AppInfo.RemoveProgramData = true;
+        UninstallError = QStringLiteral("DELETE_FILES");
+        StartPage = PageWelcome;
+        FOutput = TestOutputDir("uninstall_captions") + "/" + GetParam().Name() + "_";
+
+        FForm = ShowWizard();
+        ASSERT_TRUE(WaitFor([this] { return FForm->isVisible(); }));
+        settle();
+    }
+
+    void TearDown() override { delete FForm.data(); }
+
+    template <typename T>
+    T* get(const char* name) const
+    {
+        T* found = FForm->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QTimer* uninstallTick() const { return FForm->findChild<QTimer*>("UninstallTick"); }
+
+    // Until the slide has ended and the bar and the check mark have drawn
+    // their last step.
+    void settle()
+    {
+        ASSERT_TRUE(WaitFor([this] {
+            if (FForm->findChild<FXIntAnim*>("PanelAnimate")->Running())
+                return false;
+            for (const FXProgress* bar : FForm->findChildren<FXProgress*>())
+                if (bar->Glide().Running())
+                    return false;
+            return true;
+        }));
+        QTest::qWait(150); // the check mark's own 20 steps
+    }
+
+    void look(const QString& name)
+    {
+        const QList<CaptionProblem> problems = CaptionProblems(FForm);
+        EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << Describe(problems);
+        EXPECT_TRUE(FForm->grab().save(FOutput + name + ".png")) << name.toStdString();
+    }
+
+    void showPage(int page)
+    {
+        // The uninstall page gives way to the processes page while a copy of
+        // the game runs; another test on this machine may have one going.
+        if (page == PageUninstall)
+            ASSERT_TRUE(WaitFor([] { return RunningProcesses(TerminateProcesses).isEmpty(); }, 60000));
+        FForm->SetPage(page);
+        // The run itself is not what is looked at here.
+        if (page == PageUninstall)
+            uninstallTick()->stop();
+        settle();
+    }
+
+    QString FOutput;
+    QPointer<TFormMain> FForm;
+};
+
+TEST_P(UninstallCaptions, EveryPageFitsItsCaptions)
+{
+    for (int page = PageWelcome; page <= PageError; ++page) {
+        if (page == PageProcesses)
+            get<FXStringList>("Process_Names")->SetItems({"Reactorium"});
+        showPage(page);
+        ASSERT_EQ(FForm->CurrentPage(), page) << "a copy of the game runs";
+        look(QStringLiteral("%1_%2").arg(page).arg(PageNames[page]));
+    }
+}
+
+TEST_P(UninstallCaptions, TheUninstallPageFitsWhileItWaitsForTheGame)
+{
+    showPage(PageUninstall);
+    ASSERT_EQ(FForm->CurrentPage(), PageUninstall) << "a copy of the game runs";
+    FXTextBox* status = get<FXTextBox>("Uninstall_Status");
+    const QString uninstalling = status->Text();
+    const int rowTop = get<QWidget>("Uninstall_Stages")->y();
+    // The game starts once the page shows, so the run waits for it.
+    GameStandIn game(TerminateProcesses.first());
+    ASSERT_TRUE(game.running());
+    uninstallTick()->start();
+    ASSERT_TRUE(WaitFor([&] { return status->Text() != uninstalling; }));
+    uninstallTick()->stop();
+    look(QStringLiteral("3_uninstall_waiting"));
+    // The row under the status line stays where it was when the text changes.
+    EXPECT_EQ(get<QWidget>("Uninstall_Stages")->y(), rowTop);
+}
+
+// Every language the uninstaller's package holds, in both themes.
+std::vector<Look> everyLook()
+{
+    std::vector<Look> looks;
+    const std::optional<QByteArray> package =
+        Platform::ResourceFile(QStringLiteral(TAV_BIN_DIR "/Uninstall")).readAll("LOCALIZATIONS");
+    if (!package)
+        return looks;
+    for (TLanguageISO639 language : TLanguageManagerZipReader(*package).GetLanguages())
+        for (bool dark : {false, true})
+            looks.push_back({language, dark});
+    return looks;
+}
+
+INSTANTIATE_TEST_SUITE_P(, UninstallCaptions, testing::ValuesIn(everyLook()),
+                         [](const testing::TestParamInfo<Look>& info) { return info.param.Name().toStdString(); });
+
+} // namespace
