@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -32,6 +33,7 @@ int lettersIn(QStringView text)
 
 struct WrappedParagraph {
     int Lines = 0;
+    int Widest = 0; // the natural width of its widest line
     // When the last line holds a single letter or digit: the width that
     // moves one more character down to it.
     std::optional<int> Narrower;
@@ -51,12 +53,46 @@ WrappedParagraph wrapParagraph(const QFont& font, const QString& paragraph, int 
 
     WrappedParagraph wrapped;
     wrapped.Lines = layout.lineCount();
+    for (int i = 0; i < wrapped.Lines; ++i)
+        wrapped.Widest = std::max(wrapped.Widest, int(std::ceil(layout.lineAt(i).naturalTextWidth())));
     if (wrapped.Lines < 2)
         return wrapped;
     const QTextLine last = layout.lineAt(wrapped.Lines - 1);
     if (lettersIn(QStringView(paragraph).mid(last.textStart(), last.textLength())) == 1)
         wrapped.Narrower = int(std::ceil(layout.lineAt(wrapped.Lines - 2).naturalTextWidth())) - 1;
     return wrapped;
+}
+
+QStringList paragraphsOf(const QString& text)
+{
+    return QString(text).remove(u'\r').split(u'\n');
+}
+
+// Lines and widest line of text wrapped at width.
+WrappedParagraph wrapText(const QFont& font, const QString& text, int width)
+{
+    WrappedParagraph whole;
+    for (const QString& paragraph : paragraphsOf(text)) {
+        const WrappedParagraph wrapped = wrapParagraph(font, paragraph, width);
+        whole.Lines += wrapped.Lines;
+        whole.Widest = std::max(whole.Widest, wrapped.Widest);
+    }
+    return whole;
+}
+
+// A title or a label written with Han characters or kana: a phrase, not
+// sentences (which break anywhere, the way Chinese and Japanese set them).
+bool isHanPhrase(const QString& text)
+{
+    bool han = false;
+    for (char32_t c : text.toUcs4()) {
+        const QChar::Script script = QChar::script(c);
+        if (script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana)
+            han = true;
+        if (QStringView(u"。、，．！？：；").contains(QChar(c)))
+            return false;
+    }
+    return han;
 }
 
 } // namespace
@@ -73,7 +109,7 @@ int FXTextWidth(const QFont& font, const QString& text)
 
 int FXWrapWidth(const QFont& font, const QString& text, int width)
 {
-    const QStringList paragraphs = QString(text).remove(u'\r').split(u'\n');
+    const QStringList paragraphs = paragraphsOf(text);
     std::optional<int> fullLines;
     int tried = width;
     // Every try moves at least one character down; real texts settle in one or two.
@@ -95,6 +131,30 @@ int FXWrapWidth(const QFont& font, const QString& text, int width)
         tried = qMin(*narrower, tried - 1);
     }
     return width;
+}
+
+QString FXWrapText(const QFont& font, const QString& text, int width)
+{
+    if (!text.contains(u' ') || !isHanPhrase(text))
+        return text;
+    // A word joiner between every two characters that no space parts and one
+    // of which is of the CJK blocks (Latin words do not break inside anyway).
+    // A joiner also parts a kerned pair of kana, a pixel or so; the lines
+    // below are measured with the joiners, so what fits stays fitting.
+    const auto cjk = [](QChar c) { return c.unicode() >= 0x2E80; };
+    const auto glue = [&cjk](QChar a, QChar b) {
+        return !a.isSpace() && !b.isSpace() && !a.isHighSurrogate() && (cjk(a) || cjk(b));
+    };
+    QString joined;
+    joined.reserve(2 * text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        joined += text[i];
+        if (i + 1 < text.size() && glue(text[i], text[i + 1]))
+            joined += QChar(0x2060);
+    }
+    const WrappedParagraph free = wrapText(font, text, width);
+    const WrappedParagraph kept = wrapText(font, joined, width);
+    return kept.Lines == free.Lines && kept.Widest <= width ? joined : text;
 }
 
 QRect FXNarrowed(const QRect& rect, int width, TLayout alignment)

@@ -148,14 +148,17 @@ QRect FXTextBox::DrawRect() const
 void FXTextBox::TextChanged()
 {
     DoAutoSize();
-    UpdateWrapWidth();
+    UpdateWrapping();
     update();
 }
 
-void FXTextBox::UpdateWrapWidth()
+void FXTextBox::UpdateWrapping()
 {
     const int width = TextRect().width();
-    FWrapWidth = FWordWrap && width > 0 ? FXWrapWidth(font(), FText, width) : 0;
+    FWrapped = FWordWrap && width > 0 ? FXWrapText(font(), FText, width) : QString();
+    if (FWrapped == FText)
+        FWrapped.clear();
+    FWrapWidth = FWordWrap && width > 0 ? FXWrapWidth(font(), DrawnText(), width) : 0;
 }
 
 void FXTextBox::DoAutoSize()
@@ -226,7 +229,7 @@ void FXTextBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(FXToQColor(TextColor()));
     const QRect area = DrawRect().translated(FDrawOffset);
-    QString shown = FText;
+    QString shown = DrawnText();
     if (FElipsis && !FWordWrap)
         shown = painter.fontMetrics().elidedText(FText, Qt::ElideRight, area.width(),
                                                  FShowAccelChar ? Qt::TextShowMnemonic : 0);
@@ -238,7 +241,7 @@ void FXTextBox::resizeEvent(QResizeEvent* event)
     FXCustomControl::resizeEvent(event);
     if (FWordWrap) {
         DoAutoSize();
-        UpdateWrapWidth();
+        UpdateWrapping();
     }
 }
 

@@ -42,6 +42,9 @@ public:
     // for wrapped text narrowed where that keeps a single character from
     // standing alone on the last line without needing another line.
     QRect DrawRect() const;
+    // The text as drawn: wrapped Chinese and Japanese kept from breaking
+    // inside words where breaking at its spaces suffices.
+    QString DrawnText() const { return FWrapped.isNull() ? FText : FWrapped; }
 
     // Fits the bounds to the text (when AutoSize is on).
     void DoAutoSize();
@@ -56,7 +59,7 @@ protected:
 private:
     QRect TextRect() const;
     void TextChanged();
-    void UpdateWrapWidth();
+    void UpdateWrapping();
 
     FXColorSets FCustomColors;
     FXCompleteColorSet FDrawColors;
@@ -71,5 +74,6 @@ private:
     bool FElipsis = false;
     QPoint FDrawOffset;
     int FWrapWidth = 0; // what wrapped text is laid out in, 0 for the whole text rectangle
+    QString FWrapped;   // the text as wrapped, null when it is the text itself
     bool FSizing = false;
 };

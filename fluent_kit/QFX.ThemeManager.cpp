@@ -64,15 +64,13 @@ QString hanFamily(const QLocale& locale)
     }
 }
 
-// The families that stand in for "Segoe UI" in the language the program
-// speaks (the default locale). A CJK language takes its own face first, for
-// the Latin words between its characters too: they then share one height and
-// one real bold weight instead of a bold Latin word beside lighter, lower
-// characters of a fallback face.
-QStringList formFamilies()
+// The families that stand in for "Segoe UI" in a language. A CJK language
+// takes its own face first, for the Latin words between its characters too:
+// they then share one height and one real bold weight instead of a bold
+// Latin word beside lighter, lower characters of a fallback face.
+QStringList formFamilies(const QLocale& locale)
 {
     static QHash<QString, QStringList> known;
-    const QLocale locale;
     auto found = known.constFind(locale.name());
     if (found != known.cend())
         return *found;
@@ -197,7 +195,7 @@ void FXThemeManager::SetIconFont(const QString& family)
     FIconFont = family;
 }
 
-QFont FXThemeManager::Font(const QString& family, qreal pointSize)
+QFont FXThemeManager::Font(const QString& family, qreal pointSize, const QLocale& language)
 {
     QString name = family;
     QFont::Weight weight = QFont::Normal;
@@ -210,7 +208,7 @@ QFont FXThemeManager::Font(const QString& family, qreal pointSize)
     }
     QFont font(name);
     if (name.compare(QLatin1String("Segoe UI"), Qt::CaseInsensitive) == 0)
-        font.setFamilies(formFamilies());
+        font.setFamilies(formFamilies(language));
     font.setPointSizeF(pointSize);
     font.setWeight(weight);
     return font;

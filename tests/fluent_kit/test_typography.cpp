@@ -7,6 +7,7 @@
 #include "fluent_kit/QFX.TextBox.h"
 #include "fluent_kit/QFX.ThemeManager.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QLocale>
@@ -146,6 +147,48 @@ TEST_F(Typography, AWrappedLastLineGetsASecondCharacterWhenNoLineIsAdded)
     box.resize(200, 10);
     box.SetText(QStringLiteral("The installation has completed successfully! You may now open the application."));
     EXPECT_EQ(box.DrawRect(), box.ContentRect());
+}
+
+// The lines text takes wrapped at width.
+QStringList linesOf(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines << text.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength()).remove(QChar(0x2060)).trimmed();
+    return lines;
+}
+
+TEST_F(Typography, AJapaneseTitleBreaksAtItsSpaceWhereThatTakesNoMoreLines)
+{
+    InLanguage language(QStringLiteral("ja"));
+    const QFont font = FXThemeManager::Font(QStringLiteral("Segoe UI"), 24);
+    const QString word = QStringLiteral(u"アンインストーラーへようこそ");
+    const QString title = QStringLiteral("Reactorium 1986 ") + word;
+    // Room for the word on a line of its own, not for the whole title.
+    const int width = FXTextWidth(font, word) + 4;
+    ASSERT_NE(linesOf(title, font, width).value(1), word) << "breaks inside the word when left alone";
+
+    const QString wrapped = FXWrapText(font, title, width);
+    EXPECT_EQ(linesOf(wrapped, font, width), QStringList({"Reactorium 1986", word}));
+    // The joiners draw nothing.
+    EXPECT_EQ(FXTextWidth(font, QString(QChar(0x2060))), 0);
+
+    // Sentences break anywhere, as Chinese and Japanese set them, even
+    // where breaking at their spaces would take no more lines.
+    const QString rest = QStringLiteral(u"Reactorium 1986，并自动解压。");
+    const QString sentence = QStringLiteral(u"安装 ") + rest;
+    EXPECT_EQ(FXWrapText(font, sentence, FXTextWidth(font, rest) + 4), sentence);
+    // Text without Han characters or kana is never touched.
+    EXPECT_EQ(FXWrapText(font, QStringLiteral("Welcome to the Reactorium 1986 uninstaller"), 100),
+              QStringLiteral("Welcome to the Reactorium 1986 uninstaller"));
 }
 
 } // namespace

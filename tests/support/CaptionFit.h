@@ -40,7 +40,7 @@ inline std::optional<Caption> captionOf(const QWidget* control)
 {
     if (const auto* box = qobject_cast<const FXTextBox*>(control)) {
         const QRect area = box->DrawRect().translated(box->DrawOffset());
-        return Caption{box->Text(), area, box->TextFlags(), box->rect(), {}};
+        return Caption{box->DrawnText(), area, box->TextFlags(), box->rect(), {}};
     }
     if (const auto* button = qobject_cast<const FXButton*>(control)) {
         if (!button->ShowText())

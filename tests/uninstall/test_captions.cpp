@@ -3,6 +3,8 @@
 // uninstall page while it waits for the game to end. Screenshots of all of
 // them go to build/test-output/uninstall_captions/.
 
+#include "fluent_kit/QFX.Button.h"
+#include "fluent_kit/QFX.PopupMenu.h"
 #include "fluent_kit/QFX.Progress.h"
 #include "fluent_kit/QFX.StringList.h"
 #include "fluent_kit/QFX.TextBox.h"
@@ -21,8 +23,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGlyphRun>
 #include <QPointer>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -151,6 +156,39 @@ TEST_P(UninstallCaptions, TheUninstallPageFitsWhileItWaitsForTheGame)
     look(QStringLiteral("3_uninstall_waiting"));
     // The row under the status line stays where it was when the text changes.
     EXPECT_EQ(get<QWidget>("Uninstall_Stages")->y(), rowTop);
+}
+
+// The family of every face text is drawn with in font.
+QStringList facesOf(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        faces << run.rawFont().familyName();
+    faces.removeDuplicates();
+    return faces;
+}
+
+TEST_P(UninstallCaptions, TheLanguageMenuNamesEachLanguageInItsOwnLetters)
+{
+    auto* menu = FForm->findChild<FXPopupMenu*>("PickLang");
+    QTest::mouseClick(get<FXButton>("Navigation_Language"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    EXPECT_TRUE(menu->grab().save(FOutput + "language_menu.png"));
+    for (int i = 0; i < menu->ItemCount(); ++i) {
+        const FXPopupItem* item = menu->Item(i);
+        const QFont font = menu->ItemFont(i);
+        EXPECT_LE(FXTextWidth(font, item->Text()), menu->ItemRect(i).width() - FXPopupMenu::CheckColumn - 12)
+            << item->Text().toStdString();
+        if (item->Tag() == ISO_ja)
+            EXPECT_EQ(facesOf(item->Text(), font), QStringList{"Noto Sans CJK JP"});
+        if (item->Tag() == ISO_zh)
+            EXPECT_EQ(facesOf(item->Text(), font), QStringList{"Noto Sans CJK SC"});
+    }
+    menu->hide();
 }
 
 // Every language the uninstaller's package holds, in both themes.
