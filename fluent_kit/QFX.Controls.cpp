@@ -80,19 +80,14 @@ WrappedParagraph wrapText(const QFont& font, const QString& text, int width)
     return whole;
 }
 
-// A title or a label written with Han characters or kana: a phrase, not
-// sentences (which break anywhere, the way Chinese and Japanese set them).
-bool isHanPhrase(const QString& text)
+bool writesWithHan(const QString& text)
 {
-    bool han = false;
     for (char32_t c : text.toUcs4()) {
         const QChar::Script script = QChar::script(c);
         if (script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana)
-            han = true;
-        if (QStringView(u"。、，．！？：；").contains(QChar(c)))
-            return false;
+            return true;
     }
-    return han;
+    return false;
 }
 
 } // namespace
@@ -135,26 +130,28 @@ int FXWrapWidth(const QFont& font, const QString& text, int width)
 
 QString FXWrapText(const QFont& font, const QString& text, int width)
 {
-    if (!text.contains(u' ') || !isHanPhrase(text))
+    // A phrase (no sentence punctuation) keeps the runs between its spaces
+    // whole: a joiner between every two characters no space parts and one of
+    // which is of the CJK blocks (Latin words do not break inside anyway). A
+    // joiner also parts a kerned pair of kana, a pixel or so; the lines below
+    // are measured with the joiners, so what fits stays fitting.
+    const QStringView sentencePunctuation = u"\u3001\u3002\uFF01\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F";
+    const bool sentences =
+        std::any_of(text.cbegin(), text.cend(), [&](QChar c) { return sentencePunctuation.contains(c); });
+    if (sentences || !text.contains(u' ') || !writesWithHan(text))
         return text;
-    // A word joiner between every two characters that no space parts and one
-    // of which is of the CJK blocks (Latin words do not break inside anyway).
-    // A joiner also parts a kerned pair of kana, a pixel or so; the lines
-    // below are measured with the joiners, so what fits stays fitting.
-    const auto cjk = [](QChar c) { return c.unicode() >= 0x2E80; };
-    const auto glue = [&cjk](QChar a, QChar b) {
-        return !a.isSpace() && !b.isSpace() && !a.isHighSurrogate() && (cjk(a) || cjk(b));
+    const auto glue = [](QChar a, QChar b) {
+        return !a.isSpace() && !b.isSpace() && !a.isHighSurrogate() && (a.unicode() >= 0x2E80 || b.unicode() >= 0x2E80);
     };
-    QString joined;
-    joined.reserve(2 * text.size());
+    QString phrase;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        joined += text[i];
+        phrase += text[i];
         if (i + 1 < text.size() && glue(text[i], text[i + 1]))
-            joined += QChar(0x2060);
+            phrase += QChar(0x2060);
     }
     const WrappedParagraph free = wrapText(font, text, width);
-    const WrappedParagraph kept = wrapText(font, joined, width);
-    return kept.Lines == free.Lines && kept.Widest <= width ? joined : text;
+    const WrappedParagraph kept = wrapText(font, phrase, width);
+    return kept.Lines == free.Lines && kept.Widest <= width ? phrase : text;
 }
 
 QRect FXNarrowed(const QRect& rect, int width, TLayout alignment)

@@ -75,8 +75,8 @@ int FXTextWidth(const QFont& font, const QString& text);
 // still needs no more lines than at the full width.
 int FXWrapWidth(const QFont& font, const QString& text, int width);
 
-// text as it is wrapped at width: Chinese and Japanese break between any two
-// characters, also inside a word. A title or label of theirs (no sentence
+// text as it is wrapped at width. Chinese and Japanese break between any two
+// characters, also inside a word; a title or label of theirs (no sentence
 // punctuation) that needs no more lines when broken only at its spaces is
 // kept from breaking anywhere else (word joiners, U+2060, between the other
 // characters), so it breaks after the product name rather than inside the
