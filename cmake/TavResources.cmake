@@ -39,6 +39,10 @@ function(tav_pack_executable NAME RAW_TARGET)
     list(APPEND args "${rname}=${rfile}")
     list(APPEND files "${rfile}")
   endwhile()
+  # What went into it, for scripts/release.sh, which packs the release's
+  # programs from the same parts: the raw program, then NAME=FILE lines.
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packing/${NAME}.packing
+    CONTENT "$<TARGET_FILE:${RAW_TARGET}>\n$<JOIN:${args},\n>\n")
   add_custom_command(OUTPUT ${out}
     COMMAND tav_rcembed ${out} $<TARGET_FILE:${RAW_TARGET}> ${args}
     DEPENDS ${RAW_TARGET} tav_rcembed ${files}

@@ -4,6 +4,7 @@
 #include "fluent_kit/QFX.Forms.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Launch.h"
+#include "platform/ProgramFile.h"
 #include "util/Tav.CommandLine.h"
 #include "util/Tav.Console.h"
 
@@ -283,7 +284,7 @@ QStringList RestartArguments(const QString& extra)
 
 void RestartSelf(const QString& extra, bool elevated)
 {
-    const QString program = QCoreApplication::applicationFilePath();
+    const QString program = Platform::ProgramFile();
     const QStringList arguments = RestartArguments(extra);
     if (elevated)
         Platform::StartElevated(program, arguments);
@@ -311,7 +312,7 @@ void ExitProcedure(int exitCode, bool autoDelete)
 {
     gClosing = true;
     if (autoDelete)
-        Platform::ScheduleFileDeletion(QCoreApplication::applicationFilePath(), 3);
+        Platform::ScheduleFileDeletion(Platform::ProgramFile(), 3);
     if (QWidget* window = MainWindow(); window && window->isVisible()) {
         window->close();
         QCoreApplication::exit(exitCode);

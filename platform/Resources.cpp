@@ -1,5 +1,7 @@
 #include "Resources.h"
 
+#include "platform/ProgramFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -153,9 +155,9 @@ bool copyRange(int in, qint64 offset, qint64 len, int out)
 
 const ResourceFile& ResourceFile::own()
 {
-    // /proc/self/exe stays valid even after the file was moved or deleted,
-    // which happens to a relocated uninstaller.
-    static const ResourceFile self(QStringLiteral("/proc/self/exe"));
+    // Read through a path that stays valid even after the file was moved or
+    // deleted, which happens to a relocated uninstaller.
+    static const ResourceFile self(ProgramImage());
     return self;
 }
 

@@ -13,8 +13,15 @@ packages=(
   libsdl2-dev
   # archives and the registry store
   libzip-dev libminizip-dev zlib1g-dev libsqlite3-dev sqlite3
+  # the installer's fast inflate
+  libisal-dev
+  # the release launcher unpacks its run time with zstd's static library
+  libzstd-dev zstd
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils libarchive-tools time
+  # a private X server and a headless Wayland compositor (with Qt's plugin for
+  # it) for the test that looks at the programs' windows as a desktop does
+  xvfb x11-utils weston qt6-wayland
   # a private session bus for the theme test's stand-in settings portal
   dbus-daemon dbus-session-bus-common
   # fonts: Noto Sans CJK (its Japanese and Simplified Chinese faces, each with
@@ -27,10 +34,18 @@ packages=(
 
 # --generators: also the tools that remake the committed assets in resources/
 # (the game's sounds and camera videos, its Terminal font and pictures, the
-# icon font of resources/fonts); builds and tests use the committed outputs.
+# icon font of resources/fonts, the game's icon of resources/icon); builds
+# and tests use the committed outputs.
 if [ "${1:-}" = "--generators" ]; then
   packages+=(ffmpeg sox python3-numpy python3-scipy python3-pil fonts-dejavu-core
              fonts-terminus-otb python3-fontforge)
+fi
+
+# --release: also what scripts/release.sh packs with (patchelf, binutils, Qt's
+# Wayland plugins) and what scripts/release/check-clean-systems.sh builds its
+# root file systems with.
+if [ "${1:-}" = "--release" ]; then
+  packages+=(patchelf binutils python3 qt6-wayland mmdebstrap)
 fi
 
 SUDO=""

@@ -18,6 +18,8 @@
 #include <QThread>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace Setup {
 
@@ -61,9 +63,29 @@ void prepareInstallFolder()
 
 // ---- Step 2: Export ----
 
+// The game package is not copied out of the program file: step 3 reads it
+// where it lies, which spares writing, and deleting again, as many bytes as
+// the whole install. What the copy proved, that the package can be read,
+// this step still proves by reading the package's directory and every
+// entry's header; its data is checked entry by entry as step 3 unpacks it.
+std::optional<TArchiveLocation> gPayload;
+
+bool exportPayload()
+{
+    gPayload.reset();
+    const std::optional<Platform::ResourceEntry> resource = PackageResources().find(PayloadResource);
+    if (!resource)
+        return false;
+    const TArchiveLocation payload{PackageResources().path(), resource->offset, resource->size};
+    if (!ArchiveReadable(payload))
+        return false;
+    gPayload = payload;
+    return true;
+}
+
 void exportResources()
 {
-    if (!PackageResources().saveToFile(PayloadResource, WorkFolder + PayloadResource))
+    if (!exportPayload())
         fail("SAVE_INSTALLDIR");
     for (const TResourceMapEntry& entry : ResourceMap) {
         if (!PackageResources().saveToFile(entry.ResourceName, WorkFolder + entry.ResourceName))
@@ -75,7 +97,8 @@ void exportResources()
 
 void extractResources()
 {
-    if (!UnpackArchive(WorkFolder + PayloadResource, AppInfo.InstallPath))
+    const std::optional<TArchiveLocation> payload = std::exchange(gPayload, std::nullopt);
+    if (!payload || !UnpackArchiveAt(*payload, AppInfo.InstallPath))
         fail("UNZIP_INSTALLDIR");
     for (const TResourceMapEntry& entry : ResourceMap) {
         const QString destination = ExpandInstallDir(entry.Destination, AppInfo.InstallPath);
@@ -108,13 +131,13 @@ void createShortcut(const QString& shellFolder, bool withUninstallAction)
     const std::optional<QString> folder = KnownShellFolder(shellFolder);
     if (!folder)
         return; // no desktop is shared by all users here
-    const TIconLocation icon = SplitIconLocation(AppInfo.Calculate_IconPathString());
+    const TIconLocation icon = SplitIconLocation(AppInfo.Calculate_LauncherIconPath());
     QList<TShortcutAction> actions;
     if (withUninstallAction)
         actions << TShortcutAction{QStringLiteral("Uninstall"), QStringLiteral("Uninstall"),
                                    IncludeTrailingSlash(AppInfo.InstallPath) + UninstallerFileName, {}};
     CreateShellShortcut(AppInfo.Calculate_RunURI(), IncludeTrailingSlash(*folder) + AppName + QLatin1String(".desktop"),
-                        AppInfo.InstallPath, AppDescription, {}, icon.FileName, icon.Index, actions);
+                        AppInfo.InstallPath, AppDescription, {}, icon.FileName, icon.Index, actions, AppWindowClass);
 }
 
 void createShortcuts()

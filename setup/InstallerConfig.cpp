@@ -33,6 +33,7 @@ const QString IconFontFileName = QStringLiteral("SegoeIcons.ttf");
 const QString IconFontValueName = QStringLiteral("Segoe Fluent Icons (TrueType)");
 
 const QString UninstallerFileName = QStringLiteral("Uninstall");
+const QString AppWindowClass = QStringLiteral("Reactorium");
 
 const QList<TResourceMapEntry> ResourceMap;
 QMap<QString, QString> OptionsTable;
@@ -42,6 +43,7 @@ namespace {
 const QString IconPathTemplate;
 const QString IconPathModelTemplate;
 const QString RunTemplate = QStringLiteral("%installdir%/Reactorium");
+const QString ProgramIconTemplate = QStringLiteral("%installdir%/Icons/reactorium-256.png");
 
 } // namespace
 
@@ -63,6 +65,12 @@ QString TAppInfo::Calculate_IconPathString() const
 QString TAppInfo::Calculate_IconPathString_Model() const
 {
     return ExpandInstallDir(IconPathModelTemplate, InstallPath);
+}
+
+QString TAppInfo::Calculate_LauncherIconPath() const
+{
+    const QString icon = Calculate_IconPathString();
+    return icon.isEmpty() ? ExpandInstallDir(ProgramIconTemplate, InstallPath) : icon;
 }
 
 QString TAppInfo::Calculate_RunURI() const

@@ -46,6 +46,9 @@ extern const QString IconFontValueName; // "Segoe Fluent Icons (TrueType)"
 
 // The file names of the installed program and uninstaller.
 extern const QString UninstallerFileName; // "Uninstall"
+// The class the game gives its windows under X11, which its launchers name
+// so that a desktop shows the running game under them.
+extern const QString AppWindowClass; // "Reactorium"
 
 // A resource copied to a folder of its own during the install.
 struct TResourceMapEntry {
@@ -87,6 +90,10 @@ struct TAppInfo {
     // The package's icon path with the install folder filled in: empty here.
     QString Calculate_IconPathString() const;
     QString Calculate_IconPathString_Model() const;
+    // The icon the launchers show: the package's icon path, or when that is
+    // empty the program's own icon, which on Linux is a picture installed
+    // beside it rather than one inside the program file.
+    QString Calculate_LauncherIconPath() const;
     // The installed program.
     QString Calculate_RunURI() const;
     // The uninstaller in the install folder, or the install folder itself

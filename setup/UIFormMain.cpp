@@ -14,12 +14,14 @@
 #include "installer_shared/WizardParts.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Resources.h"
+#include "resources/wizard/WizardPictures.h"
 #include "setup/InstallerConfig.h"
 #include "setup/SetupMain.h"
 #include "setup/UIFormPackage.h"
 #include "util/Tav.Files.h"
 #include "util/Tav.Paths.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -170,8 +172,14 @@ void TFormMain::FormCreate()
         FitOptionGroup(group);
 
     Navigation_Run->show();
-    if (const std::optional<QByteArray> logo = PackageResources().readAll(LogoResource))
+    // The package's logo is the installer's face in the task bar too, on
+    // every window it opens.
+    QPixmap icon;
+    if (const std::optional<QByteArray> logo = PackageResources().readAll(LogoResource)) {
         Installer_Logo->LoadFromData(*logo);
+        icon.loadFromData(*logo);
+    }
+    QApplication::setWindowIcon(icon.isNull() ? WizardPictures::Logo() : icon);
     Installer_NewUpdate->setVisible(PreviousInstall.Exists);
 
     // A licence that cannot be read leaves its box empty, and the install fails on it.

@@ -13,6 +13,7 @@
 #include "resources/wizard/WizardPictures.h"
 #include "uninstall/UninstallMain.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QTimer>
@@ -131,6 +132,9 @@ void TFormMain::BuildWelcomePage()
     Installer_Logo->resize(50, 50);
     Installer_Logo->GifSettings()->SetEnable(false);
     Installer_Logo->SetPicture(WizardPictures::Logo().toImage());
+    // The logo is the uninstaller's face in the task bar too, on every
+    // window it opens.
+    QApplication::setWindowIcon(WizardPictures::Logo());
     Program_title = PageTitle(Page_Welcome, Installer_Logo, "welcome_title", QStringLiteral("Segoe UI"));
     Program_title->setObjectName(QStringLiteral("Program_title"));
     Program_Install_Description = Paragraph(Page_Welcome, "Program_Install_Description", MainUi("welcome_text"), 14);

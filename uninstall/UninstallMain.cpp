@@ -6,6 +6,7 @@
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Folders.h"
 #include "platform/Launch.h"
+#include "platform/ProgramFile.h"
 #include "platform/Processes.h"
 #include "uninstall/UninstallEngine.h"
 #include "uninstall/UninstallWizard.h"
@@ -105,7 +106,7 @@ bool RunsFromInstallFolder()
 {
     if (AppInfo.InstallPath.isEmpty())
         return false;
-    return comparableFolder(QCoreApplication::applicationDirPath()) == comparableFolder(AppInfo.InstallPath);
+    return comparableFolder(Platform::ProgramFolder()) == comparableFolder(AppInfo.InstallPath);
 }
 
 void RelocateToTemp()
@@ -120,7 +121,7 @@ void RelocateToTemp()
         if (!old.remove())
             throw EUninstallError(QStringLiteral("Cannot delete \"%1\": %2").arg(target, old.errorString()));
     }
-    QFile self(QCoreApplication::applicationFilePath());
+    QFile self(Platform::ProgramFile());
     if (!self.copy(target))
         throw EUninstallError(QStringLiteral("Cannot copy the uninstaller to \"%1\": %2").arg(target, self.errorString()));
 

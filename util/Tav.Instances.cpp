@@ -1,6 +1,6 @@
 #include "util/Tav.Instances.h"
 
-#include <QCoreApplication>
+#include "platform/ProgramFile.h"
 
 QString InstanceIdentifier(const QString& programPath)
 {
@@ -13,7 +13,7 @@ QString InstanceIdentifier(const QString& programPath)
 }
 
 TInstanceGuard::TInstanceGuard()
-    : TInstanceGuard(InstanceIdentifier(QCoreApplication::applicationFilePath()))
+    : TInstanceGuard(InstanceIdentifier(Platform::ProgramFile()))
 {
 }
 

@@ -82,7 +82,7 @@ QIcon ExtractIcon(const QString& location)
 
 bool CreateShellShortcut(const QString& target, const QString& linkPath, const QString& workingFolder,
                          const QString& description, const QStringList& arguments, const QString& iconFile,
-                         int iconIndex, const QList<TShortcutAction>& actions)
+                         int iconIndex, const QList<TShortcutAction>& actions, const QString& windowClass)
 {
     Q_UNUSED(iconIndex)
     const QFileInfo link(linkPath);
@@ -99,6 +99,8 @@ bool CreateShellShortcut(const QString& target, const QString& linkPath, const Q
         lines << QLatin1String("Path=") + DesktopEscapeValue(workingFolder);
     if (!iconFile.isEmpty())
         lines << QLatin1String("Icon=") + DesktopEscapeValue(iconFile);
+    if (!windowClass.isEmpty())
+        lines << QLatin1String("StartupWMClass=") + DesktopEscapeValue(windowClass);
     if (!actions.isEmpty()) {
         QString ids;
         for (const TShortcutAction& action : actions)

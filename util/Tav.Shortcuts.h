@@ -39,10 +39,13 @@ struct TShortcutAction {
 // Writes a desktop entry at linkPath (replacing a file there) that starts
 // target with arguments in workingFolder (when given), named after linkPath's
 // file name without ".desktop", with description as its comment and iconFile
-// (when given) as its icon; iconIndex has no meaning in desktop entries. The
-// file is made executable, and in the user's desktop folder marked trusted
-// where the desktop supports it. Returns whether the file was written; a
-// failure raises nothing, as with the shell links this stands in for.
+// (when given) as its icon; iconIndex has no meaning in desktop entries.
+// windowClass (when given) is the X11 class of the program's windows, which
+// ties them to the launcher. The file is made executable, and in the user's
+// desktop folder marked trusted where the desktop supports it. Returns
+// whether the file was written; a failure raises nothing, as with the shell
+// links this stands in for.
 bool CreateShellShortcut(const QString& target, const QString& linkPath, const QString& workingFolder,
                          const QString& description, const QStringList& arguments, const QString& iconFile,
-                         int iconIndex, const QList<TShortcutAction>& actions = {});
+                         int iconIndex, const QList<TShortcutAction>& actions = {},
+                         const QString& windowClass = {});

@@ -1,4 +1,5 @@
-// bench_resources start            : start up as a Qt program and end
+// bench_resources start            : start up as a Qt program, open the resource
+//                                    table and print how many resources it has
 // bench_resources stream OUT NAME  : stream resource NAME to OUT through a 64 KiB buffer
 // bench_resources save OUT NAME    : write resource NAME to OUT the way the installer does
 #include "platform/Resources.h"
@@ -12,11 +13,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2 || args[1] == QLatin1String("start"))
-        return 0;
-    if (args.size() < 4)
+    if (args.size() < 2)
         return 2;
     const auto& own = Platform::ResourceFile::own();
+    // The table is read at the end of the file: its cost must not grow
+    // with the resources' size, and this is where it would show.
+    if (args[1] == QLatin1String("start")) {
+        std::printf("%lld\n", static_cast<long long>(own.entries().size()));
+        return 0;
+    }
+    if (args.size() < 4)
+        return 2;
     if (args[1] == QLatin1String("save"))
         return own.saveToFile(args[3], args[2]) ? 0 : 1;
 

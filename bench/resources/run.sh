@@ -12,11 +12,14 @@ head -c 700000000 /dev/urandom > "$work/big.bin"
 "$build/tools/tav_rcembed" "$work/large" "$build/bench/bench_resources" BIG="$work/big.bin"
 ls -l "$work/small" "$work/large" | awk '{print $5, $9}'
 
+# Each start reads the resource table: the programs must see what they carry.
+sees() { [ "$("$1" start)" = "$2" ] || { echo "$1 does not see its $2 resource(s)" >&2; exit 1; }; }
+sees "$work/small" 0
+sees "$work/large" 1
 startup() { # mean wall time of 50 starts, in ms
   local exe=$1 t0 t1
-  "$exe" start
   t0=$(date +%s%N)
-  for _ in $(seq 50); do "$exe" start; done
+  for _ in $(seq 50); do "$exe" start > /dev/null; done
   t1=$(date +%s%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", (b - a) / 50 / 1000000 }'
 }

@@ -89,6 +89,9 @@ TEST(PackageConfig, PathsFollowTheInstallFolder)
     EXPECT_EQ(info.Calculate_RunURI(), "/home/a b/.local/share/Tarvel Software/Reactorium 1986/Reactorium");
     EXPECT_TRUE(info.Calculate_IconPathString().isEmpty());
     EXPECT_TRUE(info.Calculate_IconPathString_Model().isEmpty());
+    // With no icon of the package's own, launchers show the program's, installed beside it.
+    EXPECT_EQ(info.Calculate_LauncherIconPath(),
+              "/home/a b/.local/share/Tarvel Software/Reactorium 1986/Icons/reactorium-256.png");
     info.EnableUninstaller = true;
     EXPECT_EQ(info.Calculate_UninstallString(), "/home/a b/.local/share/Tarvel Software/Reactorium 1986/Uninstall")
         << "not quoted";

@@ -56,17 +56,25 @@ public:
                        {"Assets\\Video\\cameras\\cam_1.mp4", Noise(100000, 3)}});
         FGoodError = PackSetup(folder + "/Setup-good", zip);
         FNoPayloadError = PackSetup(folder + "/Setup-no-payload", {});
+        // Its directory cut off: a payload that cannot be read as a whole.
+        QFile whole(zip);
+        whole.open(QIODevice::ReadOnly);
+        TestSupport::WriteFile(folder + "/cut.zip", whole.readAll().chopped(30));
+        FCutError = PackSetup(folder + "/Setup-cut-payload", folder + "/cut.zip");
         Good = std::make_unique<Platform::ResourceFile>(folder + "/Setup-good");
         NoPayload = std::make_unique<Platform::ResourceFile>(folder + "/Setup-no-payload");
+        CutPayload = std::make_unique<Platform::ResourceFile>(folder + "/Setup-cut-payload");
     }
-    QString errors() const { return FGoodError + FNoPayloadError; }
+    QString errors() const { return FGoodError + FNoPayloadError + FCutError; }
 
     std::unique_ptr<Platform::ResourceFile> Good;
     std::unique_ptr<Platform::ResourceFile> NoPayload;
+    std::unique_ptr<Platform::ResourceFile> CutPayload;
 
 private:
     QString FGoodError;
     QString FNoPayloadError;
+    QString FCutError;
 };
 
 class Engine : public testing::Test {
@@ -209,16 +217,28 @@ TEST_F(Engine, AFileInTheWayFailsThePreparation)
     EXPECT_FALSE(QFile::exists(UserLauncher())) << "steps 2 to 4 did nothing";
 }
 
-TEST_F(Engine, AMissingPayloadStopsAfterExportWithTheFolderEmpty)
+TEST_F(Engine, AMissingOrUnreadablePayloadStopsAfterExportWithTheFolderEmpty)
 {
-    SetPackageResources(FPackages->NoPayload.get());
-    runAllSteps();
-    EXPECT_EQ(InstallError, "SAVE_INSTALLDIR");
-    EXPECT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
+    for (const auto* resources : {FPackages->NoPayload.get(), FPackages->CutPayload.get()}) {
+        TearDown();
+        SetUp();
+        SetPackageResources(resources);
+        runAllSteps();
+        EXPECT_EQ(InstallError, "SAVE_INSTALLDIR") << qPrintable(resources->path());
+        EXPECT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
+        EXPECT_TRUE(TestSupport::FilesBelow(AppInfo.InstallPath).isEmpty());
+        EXPECT_FALSE(QFile::exists(UserLauncher()));
+        EXPECT_FALSE(recordExists(RegistryHive::CurrentUser));
+        EXPECT_EQ(InstallExitCode(), 2);
+    }
+}
+
+TEST_F(Engine, ExtractWithoutAnExportedPayloadFails)
+{
+    InstallStep(1);
+    InstallStep(3);
+    EXPECT_EQ(InstallError, "UNZIP_INSTALLDIR");
     EXPECT_TRUE(TestSupport::FilesBelow(AppInfo.InstallPath).isEmpty());
-    EXPECT_FALSE(QFile::exists(UserLauncher()));
-    EXPECT_FALSE(recordExists(RegistryHive::CurrentUser));
-    EXPECT_EQ(InstallExitCode(), 2);
 }
 
 TEST_F(Engine, BypassesLeaveOutTheUninstallerAndTheRecord)

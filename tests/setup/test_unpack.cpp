@@ -9,13 +9,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 using namespace TestPackages;
+using Setup::ArchiveReadable;
 using Setup::SafeEntryPath;
+using Setup::TArchiveLocation;
 using Setup::UnpackArchive;
+using Setup::UnpackArchiveAt;
 
 namespace {
 
@@ -23,6 +31,33 @@ QString readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sets a byte of the first entry's local header and one of its central
+// header (none for a negative offset), after checking that the entry is
+// name: the name follows the local header's 30 bytes and the central
+// header's 46.
+bool PatchHeaders(const QString& zip, const QByteArray& name, int localOffset, int centralOffset, char value)
+{
+    QFile file(zip);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype local = bytes.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    if (local < 0 || central < 0 || bytes.mid(local + 30, name.size()) != name || bytes.mid(central + 46, name.size()) != name)
+        return false;
+    bytes[local + localOffset] = value;
+    if (centralOffset >= 0)
+        bytes[central + centralOffset] = value;
+    file.seek(0);
+    return file.write(bytes) == bytes.size();
 }
 
 class Unpacking : public testing::Test {
@@ -114,23 +149,37 @@ TEST_F(Unpacking, ADamagedEntryFailsAndLeavesNoFileThatLooksComplete)
     const struct {
         const char* name;
         bool stored;
-    } cases[] = {{"stored", true}, {"deflated", false}};
+        qsizetype size;
+    } cases[] = {
+        {"stored, unpacked in memory", true, 400000},
+        {"deflated, unpacked in memory", false, 400000},
+        {"stored, streamed", true, 3000000},
+        {"deflated, streamed", false, 3000000},
+    };
     for (const auto& c : cases) {
         // Noise passes through deflate verbatim, so the damage lands in the data.
-        const QByteArray video = Noise(400000, 7);
+        const QByteArray video = Noise(c.size, 7);
         ASSERT_TRUE(WriteZip(FZip, {
             {"Reactorium", "game"},
             {"Assets\\Video\\cameras\\cam_1.mp4", video, c.stored},
             {"Assets\\Video\\cameras\\cam_2.mp4", "after the damage"},
         }));
-        ASSERT_TRUE(DamageFile(FZip, video.mid(100000, 64)));
+        ASSERT_TRUE(DamageFile(FZip, video.mid(c.size - 100000, 64)));
 
         EXPECT_FALSE(UnpackArchive(FZip, FDestination)) << c.name;
         EXPECT_FALSE(QFile::exists(FZip));
-        // The entry before the damaged one is complete; the damaged one is not
-        // there under any name, and the run stopped at it.
-        EXPECT_EQ(TestSupport::FilesBelow(FDestination), QStringList{"Reactorium"}) << c.name;
-        EXPECT_EQ(readFile(FDestination + "/Reactorium"), "game");
+        // The damaged entry is not there under any name; whatever else the
+        // workers wrote meanwhile is whole.
+        const QStringList files = TestSupport::FilesBelow(FDestination);
+        EXPECT_FALSE(files.contains("Assets/Video/cameras/cam_1.mp4")) << c.name;
+        EXPECT_TRUE(QSet<QString>(files.begin(), files.end()).subtract({"Reactorium", "Assets/Video/cameras/cam_2.mp4"}).isEmpty())
+            << c.name << ": " << files.join(", ").toStdString();
+        if (files.contains("Reactorium")) {
+            EXPECT_EQ(readFile(FDestination + "/Reactorium"), "game");
+        }
+        if (files.contains("Assets/Video/cameras/cam_2.mp4")) {
+            EXPECT_EQ(readFile(FDestination + "/Assets/Video/cameras/cam_2.mp4"), "after the damage");
+        }
         QDir(FDestination).removeRecursively();
     }
 
@@ -220,4 +269,161 @@ TEST_F(Unpacking, AnEmptyDestinationIsRefused)
     EXPECT_FALSE(UnpackArchive(FZip, ""));
     EXPECT_FALSE(QFile::exists("/tav-unpack-must-not-exist"));
     EXPECT_FALSE(QFile::exists(FZip));
+}
+
+TEST_F(Unpacking, ManyEntriesOfEverySizeComeOutWhole)
+{
+    // Sizes on both sides of what is unpacked in memory, many small files
+    // handed out in runs, big ones streamed: the workers share nothing.
+    const qsizetype whole = 1024 * 1024;
+    QList<ZipEntry> entries;
+    QMap<QString, QByteArray> expected;
+    const qsizetype bigSizes[] = {whole - 1, whole, whole + 1, 3 * whole + 17, 5 * whole};
+    quint32 seed = 100;
+    for (qsizetype size : bigSizes) {
+        for (bool stored : {true, false}) {
+            const QString name = QString("big/%1-%2.bin").arg(size).arg(stored ? "stored" : "deflated");
+            // Half noise, half text: deflate then makes real Huffman blocks.
+            const QByteArray data = Noise(size / 2, ++seed) + QByteArray("reactor ").repeated(size / 8 + 1).left(size - size / 2);
+            entries.append({name, data, stored});
+            expected[name] = data;
+        }
+    }
+    for (int i = 0; i < 600; ++i) {
+        const QString name = QString("Assets\\Data\\d%1\\f%2.bin").arg(i % 7).arg(i);
+        const QByteArray data = i % 3 ? Noise(i * 37 % 5000, ++seed) : QByteArray::number(i).repeated(i % 50);
+        entries.append({name, data, i % 5 == 0});
+        expected[SafeEntryPath(name)] = data;
+    }
+    ASSERT_TRUE(WriteZip(FZip, entries));
+    ASSERT_TRUE(UnpackArchive(FZip, FDestination));
+
+    const QStringList files = TestSupport::FilesBelow(FDestination);
+    EXPECT_EQ(files, QStringList(expected.keys()));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        ASSERT_EQ(readBytes(FDestination + "/" + it.key()), it.value()) << qPrintable(it.key());
+}
+
+TEST_F(Unpacking, AnArchiveInsideAFileIsReadWhereItLies)
+{
+    const QByteArray game = Noise(2500000, 4);
+    ASSERT_TRUE(WriteZip(FZip, {{"Reactorium", game}, {"Assets\\Audio\\beep.mp3", "beep"}}));
+    const QByteArray archive = readBytes(FZip);
+    const QByteArray before = Noise(12345, 5);
+    const QByteArray after = Noise(777, 6);
+    const QString program = FFolder.path() + "/program";
+    TestSupport::WriteFile(program, before + archive + after);
+    const TArchiveLocation inside{program, before.size(), archive.size()};
+
+    EXPECT_TRUE(ArchiveReadable(inside));
+    ASSERT_TRUE(UnpackArchiveAt(inside, FDestination));
+    EXPECT_EQ(readBytes(FDestination + "/Reactorium"), game);
+    EXPECT_EQ(readFile(FDestination + "/Assets/Audio/beep.mp3"), "beep");
+    EXPECT_EQ(readBytes(program), before + archive + after) << "the file is left as it was";
+
+    const struct {
+        const char* name;
+        TArchiveLocation location;
+    } unreadable[] = {
+        {"no such file", {program + ".missing", before.size(), archive.size()}},
+        {"cut short", {program, before.size(), archive.size() - 30}},
+        {"starting late", {program, before.size() + 1, archive.size() - 1}},
+        {"past the end of the file", {program, before.size(), archive.size() + after.size() + 1}},
+        {"before the start of the file", {program, -1, archive.size()}},
+        {"a folder", {FFolder.path(), 0, -1}},
+    };
+    for (const auto& c : unreadable) {
+        QDir(FDestination).removeRecursively();
+        EXPECT_FALSE(ArchiveReadable(c.location)) << c.name;
+        EXPECT_FALSE(UnpackArchiveAt(c.location, FDestination)) << c.name;
+        EXPECT_TRUE(TestSupport::FilesBelow(FDestination).isEmpty()) << c.name;
+    }
+
+    // A local header that disagrees with the directory: the directory alone
+    // reads well, the check goes further.
+    ASSERT_TRUE(PatchHeaders(FZip, "Reactorium", 30, -1, 'r'));
+    EXPECT_FALSE(ArchiveReadable({FZip}));
+}
+
+TEST_F(Unpacking, ArchivesThatCannotBeUnpackedAsAWholeWriteNothing)
+{
+    // libzip writes no name twice: the second spelling is renamed in the
+    // headers afterwards.
+    const struct {
+        const char* name;
+        QList<ZipEntry> entries;
+        QByteArray renamed;
+        QByteArray to;
+    } cases[] = {
+        {"one name twice", {{"Reactorium", "one"}, {"Assets/a.mp3", "a"}, {"Reactoriux", "two"}}, "Reactoriux", "Reactorium"},
+        {"one file under two spellings", {{"Assets\\Audio\\a.mp3", "one"}, {"Assets/Audio/./a.mp3", "two"}}, {}, {}},
+        {"an entry where another is written first",
+         {{"Assets/cam.mp4", Noise(1500000, 8)}, {"Assets/.cam.mp4.partial", "mine"}}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteZip(FZip, c.entries)) << c.name;
+        if (!c.renamed.isEmpty()) {
+            QFile file(FZip);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const QByteArray bytes = file.readAll().replace(c.renamed, c.to);
+            file.seek(0);
+            file.write(bytes);
+        }
+        EXPECT_FALSE(UnpackArchive(FZip, FDestination)) << c.name;
+        EXPECT_TRUE(TestSupport::FilesBelow(FDestination).isEmpty()) << c.name;
+    }
+
+    // Packed otherwise than stored or deflated (12: bzip2), or encrypted
+    // (general purpose bit 0).
+    const struct {
+        const char* name;
+        int localOffset;
+        int centralOffset;
+        char value;
+    } patches[] = {{"bzip2", 8, 10, 12}, {"encrypted", 6, 8, 1}};
+    for (const auto& p : patches) {
+        ASSERT_TRUE(WriteZip(FZip, {{"Reactorium", "game"}, {"Assets/a.mp3", "a"}}));
+        ASSERT_TRUE(PatchHeaders(FZip, "Reactorium", p.localOffset, p.centralOffset, p.value)) << p.name;
+        EXPECT_FALSE(UnpackArchive(FZip, FDestination)) << p.name;
+        EXPECT_TRUE(TestSupport::FilesBelow(FDestination).isEmpty()) << p.name;
+    }
+}
+
+TEST_F(Unpacking, AWriteThatFailsInTheMiddleOfAnEntryLeavesNothingOfIt)
+{
+    // The file system takes no more than 2 MiB per file: the streamed
+    // entry's writes fail half way.
+    ASSERT_TRUE(WriteZip(FZip, {{"Reactorium", "game"}, {"Assets/cam_1.mp4", Noise(5000000, 9)}}));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = 2 * 1024 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool unpacked = UnpackArchive(FZip, FDestination);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(unpacked);
+    const QStringList files = TestSupport::FilesBelow(FDestination);
+    EXPECT_FALSE(files.contains("Assets/cam_1.mp4"));
+    EXPECT_FALSE(files.contains("Assets/.cam_1.mp4.partial"));
+}
+
+TEST_F(Unpacking, ModesAreSetWhateverTheUmask)
+{
+    ASSERT_TRUE(WriteZip(FZip, {{"Reactorium", QByteArray("\x7f" "ELF", 4) + Noise(3000000, 1)},
+                                {"run.sh", "#!/bin/sh\n"},
+                                {"beep.mp3", "beep"}}));
+    const mode_t old = umask(077);
+    const bool unpacked = UnpackArchive(FZip, FDestination);
+    umask(old);
+    ASSERT_TRUE(unpacked);
+    const auto mode = [&](const char* name) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(FDestination + "/" + name).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    EXPECT_EQ(mode("Reactorium"), 0755u);
+    EXPECT_EQ(mode("run.sh"), 0755u);
+    EXPECT_EQ(mode("beep.mp3"), 0644u);
 }

@@ -8,14 +8,31 @@
 #include "support/HermeticEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace TestSupport {
+
+// Polls condition, which child programs make true, every 50 ms; false when
+// it still does not hold after milliseconds.
+inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
 
 // How a program run ended and what it wrote.
 struct Outcome {

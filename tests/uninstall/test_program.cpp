@@ -10,14 +10,11 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -30,18 +27,6 @@ namespace {
 const QString SetupProgram = QStringLiteral(TAV_BIN_DIR "/Setup");
 const QString UninstallProgram = QStringLiteral(TAV_BIN_DIR "/Uninstall");
 const QString App = QStringLiteral("Reactorium 1986");
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 // "chattr +i": a file that not even root can delete. False where the
 // filesystem or the tool does not allow it.
@@ -87,7 +72,7 @@ public:
     // Whether the relocated copy has done its work: the record is gone.
     bool waitForRelocatedRun() const
     {
-        return waitFor([this] { return !hasRecord(); }, 20000);
+        return WaitUntil([this] { return !hasRecord(); }, 20000);
     }
 };
 
@@ -136,11 +121,11 @@ TEST(UninstallProgram, SilentFromTheInstallFolderMovesToTheTemporaryFolderAndLea
     EXPECT_EQ(FileHash(home.relocatedCopy()), uninstaller);
 
     ASSERT_TRUE(home.waitForRelocatedRun());
-    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(home.installFolder()); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists(home.installFolder()); }, 5000));
     EXPECT_FALSE(QFile::exists(home.startMenuLauncher())) << "the Start-menu entry with its uninstall action";
     EXPECT_FALSE(QFile::exists(home.desktopLauncher()));
     EXPECT_FALSE(QFileInfo::exists(home.dataFolder()));
-    EXPECT_TRUE(waitFor([&] { return !QFile::exists(home.relocatedCopy()); }, 6000));
+    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(home.relocatedCopy()); }, 6000));
 
     // What stays of Setup's work: the icon font and the registry store the
     // record was kept in, now without it.
@@ -174,7 +159,7 @@ TEST(UninstallProgram, StartedFromElsewhereItWorksInPlaceAndDeletesItselfOnlyWhe
     run = home.run({"/-silent", "--ad"}, true, deleted);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_FALSE(home.hasRecord());
-    EXPECT_TRUE(waitFor([&] { return !QFile::exists(deleted); }, 6000));
+    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(deleted); }, 6000));
     // The first run ended earlier still: had it asked for its deletion, it would be gone.
     EXPECT_TRUE(QFile::exists(kept));
 }
@@ -240,7 +225,7 @@ TEST(UninstallProgram, HelpComesFromTheRelocatedCopyOnTheConsoleOfTheShell)
         QFile file(output);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
-    EXPECT_TRUE(waitFor([&] { return content() == HelpOutput; }, 10000)) << qPrintable(content());
+    EXPECT_TRUE(WaitUntil([&] { return content() == HelpOutput; }, 10000)) << qPrintable(content());
     EXPECT_TRUE(home.hasRecord());
     EXPECT_TRUE(QFile::exists(home.installedUninstaller()));
 

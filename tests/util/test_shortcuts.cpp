@@ -125,7 +125,8 @@ TEST(Shortcuts, DesktopEntryFields)
     old.close();
 
     const TShortcutAction uninstall{"Uninstall", "Uninstall", "/opt/R 1/Uninstall", {}};
-    ASSERT_TRUE(CreateShellShortcut("/opt/R 1/Reactorium", link, "/opt/R 1/", "Zoriv Uzoderudu", {}, icon, 3, {uninstall}));
+    ASSERT_TRUE(CreateShellShortcut("/opt/R 1/Reactorium", link, "/opt/R 1/", "Zoriv Uzoderudu", {}, icon, 3, {uninstall},
+                                    "Reactorium"));
     EXPECT_EQ(validate(link), "");
     const QHash<QString, QString> entry = ReadDesktopGroup(link);
     EXPECT_EQ(entry.value("Type"), "Application");
@@ -134,6 +135,7 @@ TEST(Shortcuts, DesktopEntryFields)
     EXPECT_EQ(entry.value("Path"), "/opt/R 1/");
     EXPECT_EQ(entry.value("Icon"), icon);
     EXPECT_EQ(entry.value("Actions"), "Uninstall;");
+    EXPECT_EQ(entry.value("StartupWMClass"), "Reactorium");
     EXPECT_FALSE(entry.contains("Hidden"));
     const QHash<QString, QString> action = ReadDesktopGroup(link, "Desktop Action Uninstall");
     EXPECT_EQ(action.value("Name"), "Uninstall");
@@ -145,7 +147,7 @@ TEST(Shortcuts, DesktopEntryFields)
     ASSERT_TRUE(CreateShellShortcut("/opt/R/Reactorium", bare, "", "", {}, "", 0));
     EXPECT_EQ(validate(bare), "");
     const QHash<QString, QString> bareEntry = ReadDesktopGroup(bare);
-    for (const char* key : {"Comment", "Path", "Icon", "Actions"})
+    for (const char* key : {"Comment", "Path", "Icon", "Actions", "StartupWMClass"})
         EXPECT_FALSE(bareEntry.contains(key)) << key;
     EXPECT_EQ(bareEntry.value("Name"), "bare");
 
