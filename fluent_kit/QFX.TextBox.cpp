@@ -155,10 +155,9 @@ void FXTextBox::TextChanged()
 void FXTextBox::UpdateWrapping()
 {
     const int width = TextRect().width();
-    FWrapped = FWordWrap && width > 0 ? FXWrapText(font(), FText, width) : QString();
-    if (FWrapped == FText)
-        FWrapped.clear();
-    FWrapWidth = FWordWrap && width > 0 ? FXWrapWidth(font(), DrawnText(), width) : 0;
+    const bool wraps = FWordWrap && width > 0;
+    FDrawnText = wraps ? FXWrapText(font(), FText, width) : FText;
+    FWrapWidth = wraps ? FXWrapWidth(font(), FDrawnText, width) : 0;
 }
 
 void FXTextBox::DoAutoSize()
@@ -229,7 +228,7 @@ void FXTextBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(FXToQColor(TextColor()));
     const QRect area = DrawRect().translated(FDrawOffset);
-    QString shown = DrawnText();
+    QString shown = FDrawnText;
     if (FElipsis && !FWordWrap)
         shown = painter.fontMetrics().elidedText(FText, Qt::ElideRight, area.width(),
                                                  FShowAccelChar ? Qt::TextShowMnemonic : 0);

@@ -44,7 +44,7 @@ public:
     QRect DrawRect() const;
     // The text as drawn: wrapped Chinese and Japanese kept from breaking
     // inside words where breaking at its spaces suffices.
-    QString DrawnText() const { return FWrapped.isNull() ? FText : FWrapped; }
+    QString DrawnText() const { return FDrawnText; }
 
     // Fits the bounds to the text (when AutoSize is on).
     void DoAutoSize();
@@ -73,7 +73,7 @@ private:
     bool FShowAccelChar = false;
     bool FElipsis = false;
     QPoint FDrawOffset;
+    QString FDrawnText = FText;
     int FWrapWidth = 0; // what wrapped text is laid out in, 0 for the whole text rectangle
-    QString FWrapped;   // the text as wrapped, null when it is the text itself
     bool FSizing = false;
 };
