@@ -6,11 +6,21 @@
 
 #include <QApplication>
 
+#include <memory>
+
 class FXApplication : public QApplication {
     Q_OBJECT
 
 public:
     FXApplication(int& argc, char** argv);
+
+    // The application object of a program with windows, ready for its first
+    // dialog: the program's own icon font is loaded at once, so no dialog
+    // shows empty boxes for its glyphs. Where Qt cannot reach the window
+    // system (a DISPLAY with no server behind it) it would abort; the program
+    // writes noDisplayMessage to standard error and ends with exit code 1
+    // instead.
+    static std::unique_ptr<FXApplication> CreateForProgram(int& argc, char** argv, const QString& noDisplayMessage);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

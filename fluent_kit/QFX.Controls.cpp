@@ -279,6 +279,11 @@ void FXCustomControl::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         SetInteractionState(FXControlState::Press);
     QWidget::mousePressEvent(event);
+    // A press passed on would reach the window, whose background starts a
+    // window drag; without a window manager that drag grabs the mouse and
+    // the control would never see its release.
+    if (TakesPresses())
+        event->accept();
 }
 
 void FXCustomControl::mouseReleaseEvent(QMouseEvent* event)

@@ -118,6 +118,9 @@ protected:
     virtual void PaddingChanged() { update(); }
     virtual void InteractionStateChanged() { update(); }
     void SetInteractionState(FXControlState state);
+    // Whether a press on the control belongs to it. Containers and labels
+    // say no: a press on them is a press on the window's background.
+    virtual bool TakesPresses() const { return true; }
 
     bool event(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;

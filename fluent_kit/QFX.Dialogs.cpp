@@ -12,13 +12,20 @@
 
 namespace {
 
+// The text with every line end as the text box breaks lines. The programs'
+// help text ends its lines with a lone CR, which a painter draws as a space.
+QString withLineBreaks(const QString& text)
+{
+    QString laid = text;
+    laid.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    laid.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return laid;
+}
+
 // Lines the text takes when wrapped at width, breaking between words only.
 int wrappedLines(const QFont& font, const QString& text, int width)
 {
-    QString laid = text;
-    laid.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    laid.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    const QString laid = withLineBreaks(text).replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(laid, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
@@ -393,7 +400,7 @@ void FXHeaderedDialog::Fill()
     text->SetWordWrap(true);
     text->SetLayoutVertical(TLayout::Beginning);
     text->setGeometry(FContentFree.left(), FContentFree.top(), FContentFree.width(), 10);
-    text->SetText(FText);
+    text->SetText(withLineBreaks(FText));
     text->DoAutoSize();
     FContentFree.setTop(text->geometry().bottom() + 1 + 25);
 }

@@ -32,6 +32,7 @@ public:
     QRect GlyphRect() const;
 
 protected:
+    bool TakesPresses() const override { return false; }
     void UpdateColors() override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -23,6 +23,7 @@ public:
     FXColor ContainerColor() const override { return ControlColor(); }
 
 protected:
+    bool TakesPresses() const override { return false; }
     void UpdateColors() override;
     void paintEvent(QPaintEvent* event) override;
 

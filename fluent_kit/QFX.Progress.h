@@ -88,6 +88,7 @@ public:
     FXColor BarColor() const;
 
 protected:
+    bool TakesPresses() const override { return false; }
     void UpdateColors() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

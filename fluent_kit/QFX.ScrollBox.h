@@ -18,6 +18,7 @@ public:
     FXColor ContainerColor() const override { return FContents->ControlColor(); }
 
 protected:
+    bool TakesPresses() const override { return false; }
     void UpdateColors() override;
     void PaddingChanged() override;
     void resizeEvent(QResizeEvent* event) override;

@@ -50,6 +50,7 @@ public:
     void DoAutoSize();
 
 protected:
+    bool TakesPresses() const override { return false; }
     void UpdateColors() override;
     void PaddingChanged() override;
     void paintEvent(QPaintEvent* event) override;

@@ -30,6 +30,11 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core fonts-symbola fontconfig
   # desktop integration used at run time (gio marks desktop launchers trusted, xdg-open)
   libglib2.0-bin xdg-utils
+  # the window tests also run on desktop sessions of their own
+  # (tests/support/run-in-session.sh, with the X server and compositor above):
+  # a window manager and a real pointer; GLib's launcher for the launcher
+  # tests' action starts
+  openbox xdotool libglib2.0-dev
 )
 
 # --generators: also the tools that remake the committed assets in resources/

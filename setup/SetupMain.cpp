@@ -1,7 +1,6 @@
 #include "setup/SetupMain.h"
 
 #include "fluent_kit/QFX.Application.h"
-#include "fluent_kit/QFX.ThemeManager.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Processes.h"
 #include "setup/InstallEngine.h"
@@ -110,8 +109,6 @@ void MainSequence()
     SetDefaults(AppInfo);
     ApplyPreviousInstall();
     ProcessCommandLine();
-    // The wizard's glyphs: the installed icon font, else the one this program carries.
-    LoadIconFontResource();
     ShowWizard();
 }
 
@@ -269,6 +266,9 @@ void RunSilentInstall()
 
 namespace {
 
+const QString NoDisplayMessage =
+    QStringLiteral("Setup needs a display for its window. Use --silent to install without one.");
+
 // A console-only run gets a QCoreApplication, chosen before anything else
 // exists: a QApplication would abort on a machine without a display.
 std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv)
@@ -277,7 +277,7 @@ std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv)
         return std::make_unique<QCoreApplication>(argc, argv);
     if (!HasDisplay())
         return nullptr;
-    return std::make_unique<FXApplication>(argc, argv);
+    return FXApplication::CreateForProgram(argc, argv, NoDisplayMessage);
 }
 
 void reportStartupFailure(const QString& message)
@@ -292,7 +292,7 @@ int RunSetup(int argc, char** argv)
 {
     const std::unique_ptr<QCoreApplication> application = createApplication(argc, argv);
     if (!application) {
-        reportStartupFailure(QStringLiteral("Setup needs a display for its window. Use --silent to install without one."));
+        reportStartupFailure(NoDisplayMessage);
         return 1;
     }
     try {

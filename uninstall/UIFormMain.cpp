@@ -210,8 +210,6 @@ void TFormMain::BuildErrorPage()
 void TFormMain::FormCreate()
 {
     connect(this, &FXForm::ThemeChange, this, &TFormMain::ThemeChange);
-    // A launcher that cannot be deleted is shown, and the run goes on.
-    ThemeManager()->SetExceptionDisplayHalt(false);
 
     TranslateForm(this, TTranslateOption::Recursive);
     setWindowTitle(FormatText(windowTitle(), AppName));

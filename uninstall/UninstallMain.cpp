@@ -1,7 +1,6 @@
 #include "uninstall/UninstallMain.h"
 
 #include "fluent_kit/QFX.Application.h"
-#include "fluent_kit/QFX.ThemeManager.h"
 #include "installer_shared/InstallerShared.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Folders.h"
@@ -61,6 +60,13 @@ QString HelpText()
 
 // ---- Start-up ----
 
+namespace {
+
+const QString NoDisplayMessage =
+    QStringLiteral("Uninstall needs a display for its window. Use --silent to uninstall without one.");
+
+} // namespace
+
 void ModuleStart()
 {
     ChooseStartupLanguage();
@@ -74,8 +80,7 @@ void MainSequence()
     RelocateToTemp();
     ParseCommandLine();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        throw EUninstallError(QStringLiteral("Uninstall needs a display for its window. Use --silent to uninstall without one."));
-    LoadIconFontResource();
+        throw EUninstallError(NoDisplayMessage);
     ShowWizard();
 }
 
@@ -189,7 +194,7 @@ std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv)
 {
     if (ConsoleOnlyRun(argc, argv) || !HasDisplay())
         return std::make_unique<QCoreApplication>(argc, argv);
-    return std::make_unique<FXApplication>(argc, argv);
+    return FXApplication::CreateForProgram(argc, argv, NoDisplayMessage);
 }
 
 void reportFailure(const QString& message)

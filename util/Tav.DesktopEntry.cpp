@@ -66,15 +66,25 @@ QString DesktopQuoteArgument(const QString& argument)
     return QLatin1Char('"') + inside + QLatin1Char('"');
 }
 
+namespace {
+
+// The script of the shell that starts a program whose path holds "%": the
+// path and the arguments are the shell's own arguments, never part of a
+// command text.
+const QString StarterScript = QStringLiteral("exec \"$0\" \"$@\"");
+
+} // namespace
+
 QString DesktopExecLine(const QString& program, const QStringList& arguments)
 {
     QStringList parts;
     // GLib looks for the program as written, before "%%" becomes "%", so it
     // would find no program in a folder whose name holds "%" and drop the
-    // launcher. Through env the path is an argument, which every desktop
-    // expands.
+    // launcher. Through a shell the path is an argument, which every desktop
+    // expands. (Not through env, which reads a path holding "=" as a
+    // variable to set.)
     if (program.contains(QLatin1Char('%')))
-        parts << QStringLiteral("env");
+        parts << QStringLiteral("sh") << QStringLiteral("-c") << DesktopQuoteArgument(StarterScript);
     parts << DesktopQuoteArgument(program);
     for (const QString& argument : arguments)
         parts << DesktopQuoteArgument(argument);
@@ -126,6 +136,10 @@ QStringList DesktopSplitExec(const QString& written)
 QString DesktopExecProgram(const QString& written)
 {
     const QStringList words = DesktopSplitExec(written);
+    if (words.size() > 3 && words.at(0) == QLatin1String("sh") && words.at(1) == QLatin1String("-c")
+        && words.at(2) == StarterScript)
+        return words.at(3);
+    // Launchers written before the shell form started such programs through env.
     if (words.value(0) != QLatin1String("env"))
         return words.value(0);
     for (qsizetype i = 1; i < words.size(); ++i) {

@@ -18,13 +18,14 @@ QString DesktopUnescapeValue(const QString& written);
 // result still needs DesktopEscapeValue for the file.
 QString DesktopQuoteArgument(const QString& argument);
 // The Exec value for a program and its arguments, ready for the file. A
-// program whose path holds "%" is started through "env".
+// program whose path holds "%" is started through "sh -c 'exec "$0" "$@"'",
+// the path and the arguments passed to the shell as arguments.
 QString DesktopExecLine(const QString& program, const QStringList& arguments);
 // The program and arguments of an Exec value as written in the file. Field
 // codes other than "%%" are dropped, as a launcher given no files would.
 QStringList DesktopSplitExec(const QString& written);
-// The program an Exec value starts: its first word, or for "env" the first
-// word after env's variable assignments.
+// The program an Exec value starts: its first word, or the program that the
+// shell form of DesktopExecLine (or env, in older launchers) starts.
 QString DesktopExecProgram(const QString& written);
 
 // The keys and (still escaped) values of one group ("Desktop Entry") of the

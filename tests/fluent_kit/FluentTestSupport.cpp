@@ -1,9 +1,9 @@
 #include "FluentTestSupport.h"
 
 #include "fluent_kit/QFX.ThemeManager.h"
+#include "support/WindowDriving.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QWidget>
 
@@ -56,14 +56,7 @@ bool HasColor(const QImage& image, const QRect& area, FXColor c, int tolerance)
 
 bool WaitFor(const std::function<bool()>& pred, int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return TestSupport::WaitFor(pred, ms);
 }
 
 QString Hex(FXColor c)

@@ -3,8 +3,10 @@
 // scrolling area.
 
 #include "FluentTestSupport.h"
+#include "support/WindowDriving.h"
 
 #include "fluent_kit/QFX.Button.h"
+#include "fluent_kit/QFX.Dialogs.h"
 #include "fluent_kit/QFX.Edit.h"
 #include "fluent_kit/QFX.Forms.h"
 #include "fluent_kit/QFX.IconView.h"
@@ -13,6 +15,7 @@
 #include "fluent_kit/QFX.PopupMenu.h"
 #include "fluent_kit/QFX.ScrollBox.h"
 #include "fluent_kit/QFX.StringList.h"
+#include "fluent_kit/gallery/GalleryWindow.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -87,6 +90,68 @@ TEST_F(Controls, CloseBoxAsksTheWindowFirst)
 
     window.SetTitlebarClose(false);
     EXPECT_TRUE(close->isHidden());
+}
+
+// Without a window manager a press that reaches the window's background
+// starts a drag that grabs the mouse: a control must keep its own presses,
+// or it never sees the release that makes the click. The clicks go through
+// the window, as the platform's do.
+TEST_F(Controls, ControlsTakeTheirOwnClicksWhereTheBackgroundDrags)
+{
+    // A dialog's button: the whole dialog background drags.
+    int result = -1;
+    QString said;
+    {
+        TestSupport::DialogAnswer ok("Ok");
+        result = FXShowMessageDialog("Folder exists", "Install into it?", {FXMsgButton::OK, FXMsgButton::Cancel});
+        EXPECT_TRUE(ok.answered());
+    }
+    EXPECT_EQ(result, 1);
+
+    // The close box, in the title band that drags.
+    FXForm window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return window.windowHandle()->isExposed(); }));
+    TestSupport::Click(window.CloseBox());
+    EXPECT_FALSE(window.isVisible());
+
+    // A button placed in the title band, as the gallery's theme switch.
+    FluentGallery::GalleryWindow gallery;
+    gallery.show();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return gallery.windowHandle()->isExposed(); }));
+    const QPoint where = gallery.pos();
+    ASSERT_LT(gallery.DarkSwitch()->geometry().bottom(), gallery.TitlebarHeight());
+    TestSupport::Click(gallery.DarkSwitch());
+    EXPECT_TRUE(ThemeManager()->DarkTheme());
+    EXPECT_EQ(gallery.pos(), where);
+}
+
+TEST_F(Controls, TextsAndLabelsOfADialogAreItsBackground)
+{
+    if (QGuiApplication::platformName() == "wayland")
+        GTEST_SKIP() << "a Wayland compositor moves windows only for its own input devices";
+    // Pressed on its text, the dialog moves; its buttons still click.
+    QPoint moved;
+    TestSupport::OnDialog drag([&](FXForm* dialog) {
+        FXTextBox* text = nullptr;
+        for (FXTextBox* box : dialog->findChildren<FXTextBox*>()) {
+            if (box->Text() == "Install into it?")
+                text = box;
+        }
+        if (!text || !TestSupport::WaitFor([dialog] { return dialog->windowHandle()->isExposed(); }))
+            return false;
+        const QPoint start = dialog->pos();
+        TestSupport::DragBy(dialog, text, QPoint(25, 15));
+        moved = dialog->pos() - start;
+        for (FXButton* button : dialog->findChildren<FXButton*>()) {
+            if (button->Text() == "Ok")
+                TestSupport::Click(button);
+        }
+        return true;
+    });
+    EXPECT_EQ(FXShowMessageDialog("Folder exists", "Install into it?", {FXMsgButton::OK}), 1);
+    EXPECT_EQ(moved, QPoint(25, 15));
 }
 
 TEST_F(Controls, ModalRunEndsWithTheButtonsResult)

@@ -3,6 +3,8 @@
 // display.
 
 #include "FluentTestSupport.h"
+#include "support/HermeticEnvironment.h"
+#include "support/WindowDriving.h"
 
 #include "fluent_kit/QFX.Application.h"
 #include "fluent_kit/QFX.Button.h"
@@ -30,24 +32,13 @@ protected:
     const TButtonLabelsArray English = DefaultButtonLabels();
 };
 
-// The open dialog window, once it shows.
-FXForm* openDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* form = qobject_cast<FXForm*>(w);
-        if (form && form->isVisible() && form->windowType() == Qt::Dialog)
-            return form;
-    }
-    return nullptr;
-}
-
 // Runs action on the dialog as soon as it is open.
 void whenOpen(std::function<void(FXForm*)> action)
 {
     auto* poll = new QTimer;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (FXForm* dialog = openDialog()) {
+        if (FXForm* dialog = TestSupport::OpenDialog()) {
             poll->stop();
             poll->deleteLater();
             action(dialog);
@@ -155,6 +146,35 @@ TEST_F(Dialogs, WindowShowsTitleTextAndHighlightedButtons)
     EXPECT_EQ(kinds, (QList<FXButtonKind>{FXButtonKind::Accent, FXButtonKind::Normal, FXButtonKind::Normal}));
     EXPECT_TRUE(texts.contains(QStringLiteral("Folder exists")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Install into it?")));
+}
+
+// The programs' help text ends each line with a lone CR: every line shows
+// as a line of its own, as the dialog's size was measured.
+TEST_F(Dialogs, EveryLineOfACarriageReturnTextStandsOnItsOwn)
+{
+    FXModalDialog dialog;
+    dialog.SetTitle(QStringLiteral("Help"));
+    const QStringList lines = {"Avalabile Parameters:", "", "--help -> Shows this information",
+                               "--keep-app-data -> Keep the program's settings and data on this computer",
+                               "--auto-delete -> Auto-delete installer when closed"};
+    dialog.SetText(lines.join('\r') + '\r');
+    FXTextBox* shown = nullptr;
+    whenOpen([&](FXForm* window) {
+        for (FXTextBox* t : window->findChildren<FXTextBox*>()) {
+            if (t->Text().startsWith("Avalabile"))
+                shown = t;
+        }
+        if (shown) {
+            EXPECT_EQ(shown->Text(), lines.join('\n') + '\n');
+            const int lineHeight = QFontMetrics(shown->font()).height();
+            EXPECT_GE(shown->height(), int(lines.size()) * lineHeight);
+            EXPECT_EQ(TestSupport::LayoutFaults(window), QStringList());
+            window->grab().save(TestSupport::TestOutputDir("fluent_gallery") + "/dialog-help.png");
+        }
+        window->close();
+    });
+    dialog.Execute();
+    EXPECT_NE(shown, nullptr);
 }
 
 TEST_F(Dialogs, LongTextWidensInStepsOf50UpToAThird)

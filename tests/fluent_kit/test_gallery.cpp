@@ -1,12 +1,15 @@
 // The gallery photographed in light and dark (build/test-output/fluent_gallery),
-// and the icon font as the programs load it: from the packed program's
-// "FONT_SEGOE" resource, holding every glyph the windows draw.
+// each picture checked for what it must show, and the icon font as the
+// programs load it: from the packed program's "FONT_SEGOE" resource,
+// holding every glyph the windows draw.
 
 #include "FluentTestSupport.h"
 #include "support/HermeticEnvironment.h"
+#include "support/WindowDriving.h"
 
 #include "fluent_kit/QFX.Button.h"
 #include "fluent_kit/QFX.Dialogs.h"
+#include "fluent_kit/QFX.IconView.h"
 #include "fluent_kit/QFX.ThemeManager.h"
 #include "fluent_kit/gallery/GalleryWindow.h"
 #include "platform/Resources.h"
@@ -14,8 +17,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QRawFont>
-#include <QTest>
-#include <QTimer>
+
+#include <memory>
+#include <optional>
 
 using namespace FluentTest;
 
@@ -23,26 +27,41 @@ namespace {
 
 class Gallery : public KitTest {};
 
+// The enabled accent button ("Next") of the gallery.
+FXButton* accentButton(QWidget* window)
+{
+    for (FXButton* button : window->findChildren<FXButton*>()) {
+        if (button->ButtonKind() == FXButtonKind::Accent && button->isEnabled())
+            return button;
+    }
+    return nullptr;
+}
+
 TEST_F(Gallery, PhotographedInLightAndDark)
 {
     FluentGallery::GalleryWindow window;
     const QString dir = TestSupport::TestOutputDir(QStringLiteral("fluent_gallery"));
+    FXButton* accent = accentButton(&window);
+    ASSERT_NE(accent, nullptr);
 
-    // Let the check marks and the progress glides finish before each photograph.
     ThemeManager()->SetDarkThemeMode(FXDarkSetting::ForceLight);
     Render(&window);
-    QTest::qWait(400);
+    ASSERT_TRUE(TestSupport::WaitUntilStill(&window));
+    EXPECT_EQ(TestSupport::LayoutFaults(&window), QStringList());
     const QImage light = Render(&window);
     ASSERT_TRUE(light.save(dir + QStringLiteral("/gallery-light.png")));
     EXPECT_EQ(Hex(PixelAt(light, 5, 300)), Hex(FXPalette::LightBackground));
+    EXPECT_TRUE(HasColor(light, accent->geometry(), ThemeManager()->AccentColor(), 2));
 
     // The gallery's own switch flips the whole process to dark.
     window.DarkSwitch()->Click();
     EXPECT_TRUE(ThemeManager()->DarkTheme());
-    QTest::qWait(200);
+    ASSERT_TRUE(TestSupport::WaitUntilStill(&window));
     const QImage dark = Render(&window);
     ASSERT_TRUE(dark.save(dir + QStringLiteral("/gallery-dark.png")));
     EXPECT_EQ(Hex(PixelAt(dark, 5, 300)), Hex(FXPalette::DarkBackground));
+    EXPECT_TRUE(HasColor(dark, accent->geometry(), ThemeManager()->AccentColor(), 2));
+    EXPECT_FALSE(HasColor(dark, QRect(0, 60, 20, 600), FXPalette::LightBackground));
 }
 
 TEST_F(Gallery, DialogsPhotographedInLightAndDark)
@@ -51,37 +70,63 @@ TEST_F(Gallery, DialogsPhotographedInLightAndDark)
     for (bool dark : {false, true}) {
         ThemeManager()->SetDarkThemeMode(dark ? FXDarkSetting::ForceDark : FXDarkSetting::ForceLight);
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        QImage question;
-        QImage error;
-        auto photograph = [](QImage* into) {
-            auto* poll = new QTimer;
-            poll->setInterval(20);
-            QObject::connect(poll, &QTimer::timeout, poll, [poll, into] {
-                for (QWidget* w : QApplication::topLevelWidgets()) {
-                    if (w->isVisible() && w->windowType() == Qt::Dialog) {
-                        poll->deleteLater();
-                        poll->stop();
-                        QTest::qWait(250); // the buttons' fades
-                        *into = w->grab().toImage();
-                        w->close();
-                        return;
-                    }
+        const FXColor background = dark ? FXPalette::DarkBackground : FXPalette::LightBackground;
+        // Photographs the dialog that opens once it has drawn, after checking
+        // that it shows its title and its buttons, the highlighted one in the
+        // accent colour, and an icon of the kind's colour where it has one.
+        auto photograph = [&](const QString& file, const QString& title, const QStringList& captions,
+                              std::optional<FXColor> iconColour) {
+            return std::make_unique<TestSupport::OnDialog>([=](FXForm* dialog) {
+                if (!TestSupport::WaitFor([dialog] { return dialog->windowHandle()->isExposed(); })
+                    || !TestSupport::WaitUntilStill(dialog))
+                    return false;
+                QStringList texts;
+                for (FXTextBox* text : dialog->findChildren<FXTextBox*>())
+                    texts << text->Text();
+                EXPECT_TRUE(texts.contains(title)) << texts.join(" | ").toStdString();
+                QStringList shown;
+                FXButton* highlighted = nullptr;
+                for (FXButton* button : dialog->findChildren<FXButton*>()) {
+                    shown << button->Text();
+                    if (button->ButtonKind() == FXButtonKind::Accent)
+                        highlighted = button;
                 }
+                shown.sort();
+                EXPECT_EQ(shown, captions);
+                EXPECT_EQ(TestSupport::LayoutFaults(dialog), QStringList());
+                const QImage picture = dialog->grab().toImage();
+                EXPECT_TRUE(picture.save(file));
+                EXPECT_EQ(Hex(PixelAt(picture, 2, picture.height() / 2)), Hex(background));
+                EXPECT_NE(highlighted, nullptr);
+                auto area = [dialog](const QWidget* part) { return QRect(part->mapTo(dialog, QPoint()), part->size()); };
+                if (highlighted)
+                    EXPECT_TRUE(HasColor(picture, area(highlighted), ThemeManager()->AccentColor(), 2));
+                if (iconColour) {
+                    auto* icon = dialog->findChild<FXIconView*>();
+                    EXPECT_NE(icon, nullptr);
+                    if (icon)
+                        EXPECT_TRUE(HasColor(picture, area(icon), *iconColour, 24));
+                }
+                dialog->close();
+                return true;
             });
-            poll->start();
         };
-        photograph(&question);
-        FXShowMessageDialog(QStringLiteral("Folder exists"),
-                            QStringLiteral("The folder you typed already exists. Install into a new folder "
-                                           "\"Reactorium 1986\" inside it?"),
-                            {FXMsgButton::Yes, FXMsgButton::No, FXMsgButton::Cancel});
-        photograph(&error);
-        ThemeManager()->ShowException(QStringLiteral("Access violation at address 00000000."));
-        ASSERT_FALSE(question.isNull());
-        ASSERT_FALSE(error.isNull());
-        EXPECT_TRUE(question.save(dir + QStringLiteral("/dialog-question-%1.png").arg(mode)));
-        EXPECT_TRUE(error.save(dir + QStringLiteral("/dialog-error-%1.png").arg(mode)));
-        EXPECT_EQ(Hex(PixelAt(question, 2, question.height() / 2)), Hex(dark ? 0x202020 : 0xF3F3F3));
+        {
+            auto question = photograph(dir + QStringLiteral("/dialog-question-%1.png").arg(mode), "Folder exists",
+                                       {"Cancel", "No", "Yes"}, std::nullopt);
+            FXShowMessageDialog(QStringLiteral("Folder exists"),
+                                QStringLiteral("The folder you typed already exists. Install into a new folder "
+                                               "\"Reactorium 1986\" inside it?"),
+                                {FXMsgButton::Yes, FXMsgButton::No, FXMsgButton::Cancel});
+            EXPECT_TRUE(question->taken());
+        }
+        {
+            ThemeManager()->SetExceptionDisplayHalt(true);
+            auto error = photograph(dir + QStringLiteral("/dialog-error-%1.png").arg(mode), "Application error",
+                                    {"Close", "Copy", "Halt"}, dark ? 0xA499FF : 0x1C2BC4);
+            ThemeManager()->ShowException(QStringLiteral("Access violation at address 00000000."));
+            EXPECT_TRUE(error->taken());
+        }
     }
 }
 

@@ -1,8 +1,10 @@
-// Setup's wizard window driven through its own widgets, offscreen, in the
-// hermetic home: the page flow of an install, its dialogs answered through
-// the real dialog buttons, the processes page with a running game, the error
-// page, the slide, the language menu and the package information window.
-// Screenshots of every page go to build/test-output/setup_wizard/.
+// Setup's wizard window driven with the mouse, in the hermetic home: the
+// page flow of an install, its dialogs answered through the real dialog
+// buttons, the processes page with a running game, the error page, the
+// slide, the language menu and the package information window. Offscreen by
+// default; ClickThrough also runs on X11 with and without a window manager,
+// on Wayland and at 200 % (tests/support/run-in-session.sh). Pictures of
+// every page go to build/test-output/setup_wizard/<session>/.
 
 #include "PackageFixtures.h"
 #include "components/QFX.Animation.h"
@@ -37,16 +39,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 using namespace Setup;
@@ -57,21 +56,15 @@ using Platform::RegistryHive;
 
 namespace {
 
-template <typename T>
-T* part(const QObject* form, const char* name)
-{
-    T* found = form->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
 // The installers the tests drive: one with a small game package, one
 // without any (its install fails in the export step).
 struct Installers {
     Installers()
     {
         const QString folder = HermeticRoot() + "/packages";
-        WriteZip(folder + "/game.zip", {{"Reactorium", "#!/bin/sh\nexit 0\n"}, {"Assets\\Audio\\beep.mp3", Noise(3000, 7)}});
+        // The game notes beside itself that it was started.
+        WriteZip(folder + "/game.zip", {{"Reactorium", "#!/bin/sh\n: > \"$0.started\"\n"},
+                                        {"Assets\\Audio\\beep.mp3", Noise(3000, 7)}});
         Errors = PackSetup(folder + "/Setup-good", folder + "/game.zip") + PackSetup(folder + "/Setup-empty", {});
         Good = std::make_unique<Platform::ResourceFile>(folder + "/Setup-good");
         Empty = std::make_unique<Platform::ResourceFile>(folder + "/Setup-empty");
@@ -88,77 +81,7 @@ Installers* gInstallers = nullptr;
 // these tests up nor be ended by them.
 const QString GameName = QStringLiteral("ReactoriumWiz");
 
-// The open dialog window, if any.
-FXForm* openDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* form = qobject_cast<FXForm*>(w);
-        if (form && form->isVisible() && form->windowType() == Qt::Dialog)
-            return form;
-    }
-    return nullptr;
-}
-
-// Acts on the next dialog that opens (inside its modal loop) once action
-// takes it, that is returns true. A dialog that nothing takes for ten
-// seconds is closed, so a test fails instead of hanging.
-class OnDialog {
-public:
-    explicit OnDialog(std::function<bool(FXForm*)> action)
-    {
-        QObject::connect(&FPoll, &QTimer::timeout, [this, action] {
-            FXForm* dialog = openDialog();
-            if (!dialog) {
-                FSeen.invalidate();
-                return;
-            }
-            if (action(dialog)) {
-                FPoll.stop();
-                FTaken = true;
-            } else if (!FSeen.isValid()) {
-                FSeen.start();
-            } else if (FSeen.elapsed() > 10000) {
-                dialog->close();
-            }
-        });
-        FPoll.start(5);
-    }
-    bool taken() const { return FTaken; }
-
-private:
-    QTimer FPoll;
-    QElapsedTimer FSeen;
-    bool FTaken = false;
-};
-
-// Answers the next message dialog that has a button with this caption by
-// pressing it, and remembers what the dialog said.
-class DialogAnswer {
-public:
-    explicit DialogAnswer(const QString& caption)
-        : FOn([this, caption](FXForm* dialog) {
-            for (FXButton* button : dialog->findChildren<FXButton*>()) {
-                if (button->Text() != caption)
-                    continue;
-                for (FXTextBox* text : dialog->findChildren<FXTextBox*>())
-                    FTexts << text->Text();
-                QTest::mouseClick(button, Qt::LeftButton);
-                return true;
-            }
-            return false;
-        })
-    {
-    }
-    bool answered() const { return FOn.taken(); }
-    // Title and text of the dialog, joined.
-    QString said() const { return FTexts.join(" | "); }
-
-private:
-    QStringList FTexts;
-    OnDialog FOn;
-};
-
-class Wizard : public testing::Test {
+class Wizard : public WizardTest<TFormMain, &ShowWizard> {
 protected:
     static void SetUpTestSuite()
     {
@@ -205,44 +128,7 @@ protected:
         ResetCommandLineArguments();
     }
 
-    // Opens the wizard the way start-up does and waits for its first page.
-    void open()
-    {
-        FForm = ShowWizard();
-        ASSERT_TRUE(WaitFor([this] { return FForm->isVisible(); }));
-        settle();
-    }
-
-    FXIntAnim* slide() const { return FForm->findChild<FXIntAnim*>("PanelAnimate"); }
-    // Waits until no page is sliding and the end of the slide has been
-    // handled: the animation stops before its finish event arrives.
-    void settle()
-    {
-        ASSERT_TRUE(WaitFor([this] {
-            return !FForm || (!slide()->Running() && get<FXButton>("Navigation_Previous")->isEnabled());
-        }));
-    }
-    template <typename T>
-    T* get(const char* name) const
-    {
-        return part<T>(FForm.data(), name);
-    }
-    FXButton* next() const { return get<FXButton>("Navigation_Next"); }
     FXButton* previous() const { return get<FXButton>("Navigation_Previous"); }
-    void press(FXButton* button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton);
-        if (FForm)
-            settle();
-    }
-    // Next, with the dialog it brings up answered by caption; what it said.
-    QString nextAnswering(const QString& caption)
-    {
-        DialogAnswer answer(caption);
-        press(next());
-        EXPECT_TRUE(answer.answered()) << "no dialog with " << caption.toStdString();
-        return answer.said();
-    }
     void typeFolder(const QString& folder)
     {
         QLineEdit* editor = get<FXEdit>("Option_SetPath")->Editor();
@@ -250,8 +136,6 @@ protected:
         QTest::keyClicks(editor, folder);
     }
     QString folderTyped() const { return get<FXEdit>("Option_SetPath")->Text(); }
-
-    QPointer<TFormMain> FForm;
 };
 
 // Runs first: the exit procedure, once started, stays started for the process.
@@ -263,18 +147,17 @@ TEST_F(Wizard, ClosingTheWindowEndsTheProgramWithTheExitCodeOfTheRun)
     InstallError = "CREATE_DIR";
     // The system close button: the exit procedure ends the event loop with code 2.
     QTimer::singleShot(0, FForm.data(), [this] { FForm->close(); });
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    giveUp.start(5000);
-    EXPECT_EQ(QApplication::exec(), 2);
+    EXPECT_EQ(RunEventLoop(), 2);
     EXPECT_TRUE(ProgramClosing());
     EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
 }
 
 TEST_F(Wizard, InstallsThroughEveryPageIntoTheHome)
 {
+    // Setup's window turns the error dialog's "Halt" off.
+    ThemeManager()->SetExceptionDisplayHalt(true);
     open();
+    EXPECT_FALSE(ThemeManager()->ExceptionDisplayHalt());
     EXPECT_EQ(FForm->windowTitle(), "Reactorium 1986 Installer");
     EXPECT_EQ(FForm->size(), QSize(734, 436));
     EXPECT_EQ(CurrentPage, PageWelcome);
@@ -290,10 +173,10 @@ TEST_F(Wizard, InstallsThroughEveryPageIntoTheHome)
     ASSERT_EQ(CurrentPage, PageLicense);
     EXPECT_TRUE(get<FXMemo>("EULA")->Text().startsWith("REACTORIUM 1986"));
     EXPECT_FALSE(get<FXButton>("FXButton2")->isVisible());
-    QTest::mouseClick(get<FXRadioButton>("License_Disagree"), Qt::LeftButton);
+    Click(get<FXRadioButton>("License_Disagree"));
     EXPECT_TRUE(nextAnswering("Ok").contains("Please accept the license agreement"));
     EXPECT_EQ(CurrentPage, PageLicense);
-    QTest::mouseClick(get<FXRadioButton>("License_Agree"), Qt::LeftButton);
+    Click(get<FXRadioButton>("License_Agree"));
     EXPECT_FALSE(get<FXRadioButton>("License_Disagree")->Checked());
     press(next());
     ASSERT_EQ(CurrentPage, PageSettings);
@@ -311,7 +194,7 @@ TEST_F(Wizard, InstallsThroughEveryPageIntoTheHome)
     nextAnswering("Yes");
     EXPECT_EQ(CurrentPage, PageSettings);
     EXPECT_EQ(folderTyped(), games + "/Reactorium 1986");
-    QTest::mouseClick(get<FXCheckBox>("Create_Desktop"), Qt::LeftButton);
+    Click(get<FXCheckBox>("Create_Desktop"));
     press(next());
     ASSERT_EQ(CurrentPage, PageReady);
     EXPECT_EQ(AppInfo.InstallPath, games + "/Reactorium 1986/");
@@ -408,7 +291,7 @@ TEST_F(Wizard, ProcessesPageWaitsForTheGameToEnd)
     EXPECT_EQ(CurrentPage, PageProcesses);
 
     press(get<FXButton>("Navigation_Terminate"));
-    ASSERT_TRUE(game.process().waitForFinished(5000));
+    ASSERT_TRUE(game.ended());
     press(next());
     EXPECT_EQ(CurrentPage, PageLicense);
     // The processes page is never revisited.
@@ -472,7 +355,7 @@ TEST_F(Wizard, NavigationDoesNotReactDuringASlide)
         startX = licence->x();
         nextEnabled = next()->isEnabled();
         previousEnabled = previous()->isEnabled();
-        QTest::mouseClick(next(), Qt::LeftButton);
+        Click(next());
     });
     press(next());
     EXPECT_GT(startX, 0);
@@ -488,12 +371,7 @@ TEST_F(Wizard, NavigationDoesNotReactDuringASlide)
 TEST_F(Wizard, BothSidePicturesDragTheWindow)
 {
     open();
-    for (const char* name : {"TitlePicture", "SidePicture"}) {
-        const QPoint start = FForm->pos();
-        // Without a window manager the window follows the mouse until release.
-        DragBy(FForm, get<QWidget>(name), QPoint(30, 12));
-        EXPECT_EQ(FForm->pos(), start + QPoint(30, 12)) << name;
-    }
+    expectPicturesDragTheWindow();
 }
 
 TEST_F(Wizard, InstallKindIsAskedWhenThePackageAllowsBoth)
@@ -509,8 +387,8 @@ TEST_F(Wizard, InstallKindIsAskedWhenThePackageAllowsBoth)
 
     auto* allUsers = get<FXButton>("InstallType_AllUser");
     auto* thisUser = get<FXButton>("InstallType_ThisUser");
-    QTest::mouseClick(allUsers, Qt::LeftButton);
-    QTest::mouseClick(thisUser, Qt::LeftButton);
+    Click(allUsers);
+    Click(thisUser);
     EXPECT_TRUE(thisUser->Checked());
     EXPECT_FALSE(allUsers->Checked());
     EXPECT_EQ(AppInfo.InstallPick, TInstallPick::User);
@@ -526,14 +404,15 @@ TEST_F(Wizard, LanguageMenuListsThePackageLanguagesInTheirOwnNames)
     UseProgramLanguage(*gInstallers->Good, ISO_ro);
     open();
     EXPECT_EQ(next()->Text(), "Înainte");
-    auto* menu = FForm->findChild<FXPopupMenu*>("PickLang");
-    QTest::mouseClick(get<FXButton>("FXButton2"), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-    const MenuTexts texts = ReadMenu(menu);
-    EXPECT_EQ(texts.Items, QStringList({"Deutsch", "English", "Español", "Français", "日本語", "Português", "Română", "普通话"}));
-    EXPECT_EQ(texts.Ticked, QStringList{"Română"});
-    EXPECT_GE(menu->width(), get<FXButton>("FXButton2")->width());
-    menu->hide();
+    expectLanguageMenu("FXButton2", "Română");
+}
+
+TEST_F(Wizard, ChoosingALanguageRestartsTheProgramInIt)
+{
+    if (!OnXServer())
+        GTEST_SKIP() << "the pointer is moved through an X server";
+    ProgramHome home("setup-language");
+    expectLanguageChoiceRestarts(QStringLiteral(TAV_BIN_DIR "/Setup"), home, "FXButton2");
 }
 
 TEST_F(Wizard, PackageSheetOfAFirstInstallAndAnUpdate)
@@ -584,10 +463,10 @@ TEST_F(Wizard, PackageWindowShowsTheSheetAndCopiesIt)
         EXPECT_EQ(dialog->windowTitle(), "Installer Package");
         EXPECT_EQ(dialog->size(), QSize(584, 436));
         sheet = dialog->DataSheet->Text();
-        QTest::mouseClick(dialog->FXButton1, Qt::LeftButton);
+        Click(dialog->FXButton1);
         copied = QApplication::clipboard()->text();
         stateText = dialog->FXButton1->StateEnabled() ? dialog->FXButton1->StateText() : QString();
-        QTest::mouseClick(dialog->Navigation_Close, Qt::LeftButton);
+        Click(dialog->Navigation_Close);
         ++closed;
         return true;
     });
@@ -596,7 +475,7 @@ TEST_F(Wizard, PackageWindowShowsTheSheetAndCopiesIt)
     EXPECT_EQ(sheet, PackageSheetLines().join('\n'));
     EXPECT_EQ(copied, sheet);
     EXPECT_EQ(stateText, "Copied!");
-    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(OpenDialog(), nullptr);
     EXPECT_EQ(CurrentPage, PageWelcome);
 }
 
@@ -611,9 +490,9 @@ TEST_F(Wizard, UpdateMarksTheLogoAndKeepsTheExistingFolder)
     open();
     EXPECT_EQ(FForm->windowTitle(), "Reactorium 1986 Installer - Update to new version");
     EXPECT_TRUE(get<QWidget>("Installer_NewUpdate")->isVisible());
-    FForm->grab().save(TestOutputDir("setup_wizard") + "/en_light_update_welcome.png");
+    photograph(TestOutputDir("setup_wizard/" + TestSession()), "en_light_update_welcome");
     press(next());
-    QTest::mouseClick(get<FXRadioButton>("License_Agree"), Qt::LeftButton);
+    Click(get<FXRadioButton>("License_Agree"));
     press(next());
     ASSERT_EQ(CurrentPage, PageSettings);
     EXPECT_FALSE(get<FXLayout>("Option_Path")->isVisible());
@@ -626,17 +505,17 @@ TEST_F(Wizard, UpdateMarksTheLogoAndKeepsTheExistingFolder)
 }
 
 // Every page in the light and the dark theme, in English and in Japanese,
-// for looking at.
+// and the package window, each checked for what its picture must show.
 TEST_F(Wizard, Screenshots)
 {
-    const QString output = TestOutputDir("setup_wizard");
+    const QString output = TestOutputDir("setup_wizard/" + TestSession());
     const char* names[] = {"", "installpick", "welcome", "processes", "license", "settings",
                            "ready", "installing", "success", "error"};
     for (TLanguageISO639 language : {ISO_en, ISO_ja}) {
         for (bool dark : {false, true}) {
             UseProgramLanguage(*gInstallers->Good, language);
             UseTheme(dark);
-            const QString prefix = output + QStringLiteral("/%1_%2_").arg(LanguageCodeText(language), dark ? "dark" : "light");
+            const QString prefix = QStringLiteral("%1_%2_").arg(LanguageCodeText(language), dark ? "dark" : "light");
             InstallError = "EXTRACT_UNINSTALLER";
             open();
             for (int page = PageInstallPick; page <= PageError; ++page) {
@@ -647,21 +526,112 @@ TEST_F(Wizard, Screenshots)
                 }
                 if (page == PageProcesses)
                     get<FXStringList>("Process_Names")->SetItems({"Reactorium"});
-                settle();
-                QTest::qWait(400); // the check marks and the bar finish their own animations
-                const QString file = prefix + QStringLiteral("%1_%2.png").arg(page).arg(names[page]);
-                EXPECT_TRUE(FForm->grab().save(file)) << file.toStdString();
+                photograph(output, prefix + QStringLiteral("%1_%2").arg(page).arg(names[page]));
             }
-            OnDialog package([&prefix](FXForm* dialog) {
-                QTest::qWait(300);
-                EXPECT_TRUE(dialog->grab().save(prefix + "package.png"));
-                dialog->close();
+            EXPECT_EQ(get<FXTextBox>("ctrl_text_error")->Text(), "EXTRACT_UNINSTALLER");
+
+            bool photographed = false;
+            OnDialog package([&](FXForm* dialog) {
+                auto* info = qobject_cast<TPackageInfo*>(dialog);
+                if (!info || !WaitFor([info] { return info->windowHandle()->isExposed(); }))
+                    return false;
+                EXPECT_FALSE(info->DataSheet->Text().isEmpty());
+                EXPECT_EQ(LayoutFaults(info), QStringList());
+                const QImage picture = info->grab().toImage();
+                EXPECT_EQ(picture.size() / picture.devicePixelRatio(), QSize(584, 436));
+                photographed = picture.save(output + "/" + prefix + "package.png");
+                info->close();
                 return true;
             });
             press(get<FXButton>("Navigation_Info"));
+            EXPECT_TRUE(photographed);
             delete FForm.data();
         }
     }
+}
+
+TEST_F(Wizard, OpenApplicationStartsTheInstalledGameAndEnds)
+{
+    StartPage = PageInstalling;
+    open();
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }, 10000));
+    settle();
+    const QString started = AppInfo.InstallPath + "Reactorium.started";
+    ASSERT_FALSE(QFileInfo::exists(started));
+    QTimer::singleShot(0, FForm.data(), [this] { Click(get<FXButton>("Navigation_Run")); });
+    EXPECT_EQ(RunEventLoop(), 0);
+    EXPECT_EQ(FinishAction, FinishRunAndClose);
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(started); }));
+    EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
+}
+
+// The whole install as a user clicks through it, on whatever desktop
+// session the test runs: every page photographed, every dialog answered with
+// the mouse, the window dragged by its strip, the close box ending the
+// program. Last, as it may end the program.
+TEST_F(Wizard, ClickThrough)
+{
+    const QString output = TestOutputDir("setup_wizard/" + TestSession());
+    const bool exitProcedureUnused = !ProgramClosing();
+
+    // An install that fails, and its clean-up.
+    SetPackageResources(gInstallers->Empty.get());
+    StartPage = PageInstalling;
+    open();
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageError; }, 10000));
+    photograph(output, "clickthrough_9_error");
+    ASSERT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
+    DialogAnswer clean("Yes");
+    press(get<FXButton>("FXButton1"));
+    EXPECT_TRUE(clean.answered());
+    EXPECT_FALSE(QFileInfo::exists(AppInfo.InstallPath));
+    delete FForm.data();
+
+    // The install a user makes, with the game still running at first.
+    SetPackageResources(gInstallers->Good.get());
+    InstallError.clear();
+    StartPage = PageWelcome;
+    AppInfo.InstallSupport = TInstallSupport::Both;
+    AppInfo.InstallPick = TInstallPick::Unset;
+    AppInfo.InstallPath.clear();
+    GameStandIn game(GameName);
+    open();
+    ASSERT_EQ(CurrentPage, PageInstallPick);
+    photograph(output, "clickthrough_1_installpick");
+    EXPECT_TRUE(nextAnswering("Ok").contains("Please choose a installation type"));
+    Click(get<FXButton>("InstallType_ThisUser"));
+    press(next());
+    ASSERT_EQ(CurrentPage, PageWelcome);
+    photograph(output, "clickthrough_2_welcome");
+    expectPicturesDragTheWindow();
+    press(next());
+    ASSERT_EQ(CurrentPage, PageProcesses);
+    photograph(output, "clickthrough_3_processes");
+    press(get<FXButton>("Navigation_Terminate"));
+    ASSERT_TRUE(game.ended());
+    press(next());
+    ASSERT_EQ(CurrentPage, PageLicense);
+    Click(get<FXRadioButton>("License_Disagree"));
+    EXPECT_TRUE(nextAnswering("Ok").contains("Please accept the license agreement"));
+    Click(get<FXRadioButton>("License_Agree"));
+    photograph(output, "clickthrough_4_license");
+    press(next());
+    ASSERT_EQ(CurrentPage, PageSettings);
+    Click(get<FXCheckBox>("Create_Desktop"));
+    photograph(output, "clickthrough_5_settings");
+    press(next());
+    ASSERT_EQ(CurrentPage, PageReady);
+    photograph(output, "clickthrough_6_ready");
+    press(next());
+    EXPECT_EQ(CurrentPage, PageInstalling);
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }, 15000));
+    photograph(output, "clickthrough_8_success");
+    EXPECT_EQ(InstallError, "");
+    EXPECT_TRUE(QFile::exists(AppInfo.InstallPathUser + "Reactorium"));
+    EXPECT_TRUE(QFile::exists(Platform::UserApplicationsFolder() + "/Reactorium 1986.desktop"));
+    EXPECT_FALSE(QFile::exists(Platform::UserDesktopFolder() + "/Reactorium 1986.desktop"));
+
+    expectCloseBoxEnds(exitProcedureUnused, 0);
 }
 
 } // namespace

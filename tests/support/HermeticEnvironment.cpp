@@ -82,12 +82,16 @@ void InstallHermeticEnvironment()
 
     installFontConfig(gRoot);
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows stay offscreen, unless the test runs on a desktop session made
+    // for it alone (tests/support/run-in-session.sh).
+    if (qEnvironmentVariableIsEmpty("TAV_TEST_SESSION")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+    }
     qputenv("SDL_AUDIODRIVER", "dummy");
     qunsetenv("XDG_DATA_DIRS");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    qunsetenv("DISPLAY");
-    qunsetenv("WAYLAND_DISPLAY");
     qunsetenv("PKEXEC_UID");
     qunsetenv("SUDO_UID");
 }
@@ -95,6 +99,12 @@ void InstallHermeticEnvironment()
 QString HermeticRoot()
 {
     return gRoot;
+}
+
+QString TestSession()
+{
+    const QString session = qEnvironmentVariable("TAV_TEST_SESSION");
+    return session.isEmpty() ? QStringLiteral("offscreen") : session;
 }
 
 QString TestOutputDir(const QString& name)

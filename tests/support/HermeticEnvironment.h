@@ -15,6 +15,10 @@ void InstallHermeticEnvironment();
 // The root of the hermetic folder tree.
 QString HermeticRoot();
 
+// The desktop session the test runs on (run-in-session.sh): "x11",
+// "openbox", "wayland", "x11-scale2", or "offscreen".
+QString TestSession();
+
 // Where tests may put files worth looking at (screenshots): <build>/test-output/<name>.
 QString TestOutputDir(const QString& name);
 

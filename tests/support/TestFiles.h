@@ -45,13 +45,18 @@ inline QByteArray FileHash(const QString& path)
 }
 
 // What desktop-file-validate says of the desktop entry at path: nothing
-// when it accepts it.
+// when it accepts it. A validator that cannot run says so: an entry nobody
+// checked must not pass.
 inline QString ValidateDesktopEntry(const QString& path)
 {
     QProcess process;
     process.start("desktop-file-validate", {path});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return "desktop-file-validate did not run (scripts/install-deps.sh installs it): " + process.errorString();
+    const QString said = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    if (process.exitCode() != 0 && said.isEmpty())
+        return QString("desktop-file-validate ended with %1").arg(process.exitCode());
+    return said;
 }
 
 } // namespace TestSupport

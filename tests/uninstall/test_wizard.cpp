@@ -1,8 +1,10 @@
-// The uninstaller's wizard window driven through its own widgets, offscreen,
-// on an installation laid out in the hermetic home: the run to success, the
-// data option, the processes page with a running game, the error page,
-// closing during the run and the language menu. Screenshots of every page go
-// to build/test-output/uninstall_wizard/.
+// The uninstaller's wizard window driven with the mouse, on an installation
+// laid out in the hermetic home: the run to success, the data option, the
+// processes page with a running game, the error page, closing during the run
+// and the language menu. Offscreen by default; ClickThrough also runs on X11
+// with and without a window manager, on Wayland and at 200 %
+// (tests/support/run-in-session.sh). Pictures of every page go to
+// build/test-output/uninstall_wizard/<session>/.
 
 #include "components/QFX.Animation.h"
 #include "fluent_kit/QFX.Button.h"
@@ -30,7 +32,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -80,18 +81,7 @@ struct Installation {
 
 std::unique_ptr<Platform::ResourceFile> gUninstaller;
 
-// Runs the event loop until something ends it; what it ended with, or -1
-// when nothing did within five seconds.
-int runEventLoop()
-{
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    giveUp.start(5000);
-    return QApplication::exec();
-}
-
-class UninstallWizard : public testing::Test {
+class UninstallWizard : public WizardTest<TFormMain, &ShowWizard> {
 protected:
     static void SetUpTestSuite()
     {
@@ -121,39 +111,11 @@ protected:
         FInstall.reset();
     }
 
-    // Opens the wizard the way start-up does and waits for its first page.
-    void open()
-    {
-        FForm = ShowWizard();
-        ASSERT_TRUE(WaitFor([this] { return FForm->isVisible(); }));
-        settle();
-    }
-    FXIntAnim* slide() const { return FForm->findChild<FXIntAnim*>("PanelAnimate"); }
-    // Waits until no page is sliding and the end of the slide has been handled.
-    void settle()
-    {
-        ASSERT_TRUE(WaitFor([this] { return !FForm || (!slide()->Running() && next()->isEnabled()); }));
-    }
-    template <typename T>
-    T* get(const char* name) const
-    {
-        T* found = FForm->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    FXButton* next() const { return get<FXButton>("Navigation_Next"); }
     FXCheckBox* dataOption() const { return get<FXCheckBox>("Option_RemoveProgramData"); }
     int page() const { return FForm->CurrentPage(); }
-    void press(FXButton* button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton);
-        if (FForm)
-            settle();
-    }
     bool waitForPage(int n) { return WaitFor([this, n] { return FForm && page() == n; }, 10000); }
 
     std::unique_ptr<Installation> FInstall;
-    QPointer<TFormMain> FForm;
 };
 
 // Runs first: once the finish operation has begun, a close request no longer starts it.
@@ -166,7 +128,7 @@ TEST_F(UninstallWizard, ClosingDuringTheRunEndsAtOnceWithoutTheRemainingSteps)
     // Step 1 takes the launchers; the window is closed before the next tick.
     ASSERT_TRUE(WaitFor([this] { return !QFile::exists(FInstall->StartMenu); }));
     QTimer::singleShot(0, FForm.data(), [this] { FForm->close(); });
-    EXPECT_EQ(runEventLoop(), 0);
+    EXPECT_EQ(RunEventLoop(), 0);
     EXPECT_TRUE(Finishing());
     EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
     EXPECT_TRUE(QFile::exists(FInstall->Folder + "Reactorium"));
@@ -175,7 +137,10 @@ TEST_F(UninstallWizard, ClosingDuringTheRunEndsAtOnceWithoutTheRemainingSteps)
 
 TEST_F(UninstallWizard, UninstallsThroughItsPagesToSuccess)
 {
+    // Unlike Setup, the uninstaller leaves the error dialog's "Halt" on.
+    ThemeManager()->SetExceptionDisplayHalt(true);
     open();
+    EXPECT_TRUE(ThemeManager()->ExceptionDisplayHalt());
     EXPECT_EQ(FForm->windowTitle(), "Reactorium 1986 Uninstaller");
     EXPECT_EQ(FForm->size(), QSize(734, 436));
     EXPECT_EQ(get<QWidget>("Main_Container")->geometry(), QRect(205, 40, 529, 396));
@@ -187,7 +152,7 @@ TEST_F(UninstallWizard, UninstallsThroughItsPagesToSuccess)
     EXPECT_TRUE(get<FXButton>("Navigation_Language")->isVisible());
     EXPECT_EQ(next()->Text(), "Uninstall");
 
-    QTest::mouseClick(next(), Qt::LeftButton);
+    Click(next());
     EXPECT_EQ(page(), PageUninstall);
     EXPECT_FALSE(next()->isVisible());
     EXPECT_FALSE(get<FXButton>("Navigation_Language")->isVisible());
@@ -201,8 +166,8 @@ TEST_F(UninstallWizard, UninstallsThroughItsPagesToSuccess)
     EXPECT_EQ(next()->Text(), "Close");
 
     // Close ends the program with the run's code.
-    QTimer::singleShot(0, next(), [this] { QTest::mouseClick(next(), Qt::LeftButton); });
-    EXPECT_EQ(runEventLoop(), 0);
+    QTimer::singleShot(0, next(), [this] { Click(next()); });
+    EXPECT_EQ(RunEventLoop(), 0);
     EXPECT_TRUE(AutoClose);
     EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
 }
@@ -234,7 +199,7 @@ TEST_F(UninstallWizard, DataOptionFollowsTheFolderAndTheSwitch)
 TEST_F(UninstallWizard, UntickingTheDataOptionKeepsTheSaveFolder)
 {
     open();
-    QTest::mouseClick(dataOption(), Qt::LeftButton);
+    Click(dataOption());
     EXPECT_FALSE(dataOption()->Checked());
     press(next());
     ASSERT_TRUE(waitForPage(PageSuccess));
@@ -270,7 +235,7 @@ TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
     EXPECT_TRUE(QFile::exists(FInstall->StartMenu));
 
     press(get<FXButton>("Navigation_Terminate"));
-    ASSERT_TRUE(game.process().waitForFinished(5000));
+    ASSERT_TRUE(game.ended());
     EXPECT_EQ(page(), PageProcesses);
     press(next());
     EXPECT_EQ(page(), PageUninstall);
@@ -303,8 +268,8 @@ TEST_F(UninstallWizard, AFailedStepShowsItsCodeAndCloseEndsWithTwo)
     EXPECT_TRUE(QDir::home().exists());
     // Step 3 still ran on the tick that ended the run; nothing after it did.
     EXPECT_FALSE(FInstall->hasRecord());
-    QTimer::singleShot(0, next(), [this] { QTest::mouseClick(next(), Qt::LeftButton); });
-    EXPECT_EQ(runEventLoop(), 2);
+    QTimer::singleShot(0, next(), [this] { Click(next()); });
+    EXPECT_EQ(RunEventLoop(), 2);
     EXPECT_TRUE(WaitFor([this] { return FForm.isNull(); }));
 }
 
@@ -318,7 +283,7 @@ TEST_F(UninstallWizard, NextWaitsForTheSlideAndBothPicturesDragTheWindow)
         EXPECT_FALSE(next()->isEnabled());
         game.process().kill();
         game.process().waitForFinished();
-        QTest::mouseClick(next(), Qt::LeftButton);
+        Click(next());
         clickedOn = page();
     });
     press(next());
@@ -327,11 +292,7 @@ TEST_F(UninstallWizard, NextWaitsForTheSlideAndBothPicturesDragTheWindow)
     EXPECT_EQ(get<FXLayout>("Page_Processes")->geometry(), get<FXLayout>("Panels_Container")->rect());
     EXPECT_FALSE(get<FXLayout>("Page_Welcome")->isVisible());
 
-    for (const char* name : {"TitlePicture", "SidePicture"}) {
-        const QPoint start = FForm->pos();
-        DragBy(FForm, get<QWidget>(name), QPoint(30, 12));
-        EXPECT_EQ(FForm->pos(), start + QPoint(30, 12)) << name;
-    }
+    expectPicturesDragTheWindow();
 }
 
 TEST_F(UninstallWizard, LanguageMenuListsThePackageLanguagesInTheirOwnNames)
@@ -340,20 +301,23 @@ TEST_F(UninstallWizard, LanguageMenuListsThePackageLanguagesInTheirOwnNames)
     open();
     EXPECT_EQ(FForm->windowTitle(), "Dezinstalatorul Reactorium 1986");
     EXPECT_EQ(next()->Text(), "Dezinstalare");
-    auto* menu = FForm->findChild<FXPopupMenu*>("PickLang");
-    QTest::mouseClick(get<FXButton>("Navigation_Language"), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-    const MenuTexts texts = ReadMenu(menu);
-    EXPECT_EQ(texts.Items, QStringList({"Deutsch", "English", "Español", "Français", "日本語", "Português", "Română", "普通话"}));
-    EXPECT_EQ(texts.Ticked, QStringList{"Română"});
-    menu->hide();
+    expectLanguageMenu("Navigation_Language", "Română");
+}
+
+TEST_F(UninstallWizard, ChoosingALanguageRestartsTheProgramInIt)
+{
+    if (!OnXServer())
+        GTEST_SKIP() << "the pointer is moved through an X server";
+    ProgramHome home("uninstall-language");
+    home.userHive().createKey(UninstallKeyPath(AppName)).writeText("InstallLocation", FInstall->Folder);
+    expectLanguageChoiceRestarts(QStringLiteral(TAV_BIN_DIR "/Uninstall"), home, "Navigation_Language");
 }
 
 // Every page in the light and the dark theme, in English and in Japanese,
-// for looking at.
+// each checked for what its picture must show.
 TEST_F(UninstallWizard, Screenshots)
 {
-    const QString output = TestOutputDir("uninstall_wizard");
+    const QString output = TestOutputDir("uninstall_wizard/" + TestSession());
     const char* names[] = {"", "welcome", "processes", "uninstall", "success", "error"};
     for (TLanguageISO639 language : {ISO_en, ISO_ja}) {
         for (bool dark : {false, true}) {
@@ -369,17 +333,62 @@ TEST_F(UninstallWizard, Screenshots)
                     FForm->findChild<QTimer*>("UninstallTick")->stop();
                     get<FXProgress>("Uninstall_Progress")->SetValue(50);
                 }
-                settle();
-                QTest::qWait(400); // the check mark and the bar finish their own animations
-                const QString file = output + QStringLiteral("/%1_%2_%3_%4.png")
-                                                  .arg(LanguageCodeText(language), dark ? "dark" : "light")
-                                                  .arg(n)
-                                                  .arg(names[n]);
-                EXPECT_TRUE(FForm->grab().save(file)) << file.toStdString();
+                photograph(output, QStringLiteral("%1_%2_%3_%4")
+                                       .arg(LanguageCodeText(language), dark ? "dark" : "light")
+                                       .arg(n)
+                                       .arg(names[n]));
             }
+            EXPECT_EQ(get<FXTextBox>("ctrl_text_error")->Text(), "DELETE_FILES");
             delete FForm.data();
         }
     }
+}
+
+// The uninstall as a user clicks through it, on whatever desktop session the
+// test runs: every page that stands still photographed, the window dragged
+// by its strip, the close box ending the program. Last, as it may end the
+// program.
+TEST_F(UninstallWizard, ClickThrough)
+{
+    const QString output = TestOutputDir("uninstall_wizard/" + TestSession());
+    const bool finishUnused = !Finishing();
+
+    // A run that fails: a record that names the home.
+    AppInfo.InstallPath = QDir::homePath() + "/";
+    StartPage = PageUninstall;
+    open();
+    ASSERT_TRUE(waitForPage(PageError));
+    photograph(output, "clickthrough_5_error");
+    delete FForm.data();
+
+    // The run a user makes, with the game still running at first. The
+    // stand-in is ended here, not with Terminate All, which would end the
+    // first program of the game's name on the machine.
+    FInstall.reset();
+    FInstall = std::make_unique<Installation>();
+    UninstallError.clear();
+    StartPage = PageWelcome;
+    open();
+    photograph(output, "clickthrough_1_welcome");
+    expectPicturesDragTheWindow();
+    Click(dataOption());
+    EXPECT_FALSE(dataOption()->Checked());
+    Click(dataOption());
+    EXPECT_TRUE(dataOption()->Checked());
+    {
+        GameStandIn game(QStringLiteral("Reactorium"));
+        press(next());
+        ASSERT_EQ(page(), PageProcesses);
+        photograph(output, "clickthrough_2_processes");
+    }
+    press(next());
+    EXPECT_EQ(page(), PageUninstall);
+    ASSERT_TRUE(waitForPage(PageSuccess));
+    photograph(output, "clickthrough_4_success");
+    for (const QString& gone : {FInstall->Folder, FInstall->Data, FInstall->StartMenu, FInstall->Desktop})
+        EXPECT_FALSE(QFileInfo::exists(gone)) << qPrintable(gone);
+
+    expectCloseBoxEnds(finishUnused, 0);
 }
 
 } // namespace

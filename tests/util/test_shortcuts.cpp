@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 #include "util/Tav.DesktopEntry.h"
 
 #include <QDir>
@@ -20,19 +21,14 @@ using TestSupport::HermeticRoot;
 
 namespace {
 
-QString validate(const QString& path)
-{
-    QProcess process;
-    process.start("desktop-file-validate", {path});
-    if (!process.waitForFinished(30000))
-        return "desktop-file-validate did not run";
-    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
-    return process.exitCode() == 0 && !output.contains("error") ? QString() : output;
-}
+using TestSupport::ValidateDesktopEntry;
 
 TEST(Shortcuts, ExecQuotingSurvivesAnyPath)
 {
     const QString folder = HermeticRoot() + "/shortcuts";
+    // How a program whose path holds "%" is started: through a shell that
+    // gets the path as an argument.
+    const QString starter = "sh -c \"exec \\\\\"\\\\$0\\\\\" \\\\\"\\\\$@\\\\\"\" ";
     struct Case {
         const char* label;
         QString target;
@@ -47,68 +43,111 @@ TEST(Shortcuts, ExecQuotingSurvivesAnyPath)
         {"dollar", "/g/$HOME/R", {}, "\"/g/\\\\$HOME/R\""},
         {"backtick", "/g/`id`/R", {}, "\"/g/\\\\`id\\\\`/R\""},
         {"backslash", "/g/a\\b/R", {}, "\"/g/a\\\\\\\\b/R\""},
-        {"percent", "/g/100%/R", {}, "env /g/100%%/R"},
-        {"percent field code lookalike", "/g/%f/R", {"%u"}, "env /g/%%f/R %%u"},
+        {"equals", "/g/a=b/R", {}, "/g/a=b/R"},
+        {"percent", "/g/100%/R", {}, starter + "/g/100%%/R"},
+        {"percent and equals", "/g/100%=x/R", {}, starter + "/g/100%%=x/R"},
+        {"percent field code lookalike", "/g/%f/R", {"%u"}, starter + "/g/%%f/R %%u"},
         {"percent argument", "/g/R", {"50%"}, "/g/R 50%%"},
-        {"all at once", "/g/a b;c|d&e>f<g~h*i?j#k(l)m\\n$o`p\"q'r%s/R", {"--x", "a b", ""}, std::nullopt},
+        {"all at once", "/g/a b;c|d&e>f<g~h*i?j#k(l)m\\n$o`p\"q'r%s=t/R", {"--x", "a b", ""}, std::nullopt},
         {"arguments", "/opt/R/Uninstall", {"--silent", "--installpath", "/home/a b/"}, "/opt/R/Uninstall --silent --installpath \"/home/a b/\""},
     };
     int n = 0;
     for (const Case& c : cases) {
         const QString link = folder + QString("/case%1.desktop").arg(n++);
         ASSERT_TRUE(CreateShellShortcut(c.target, link, "/work dir/%x", "Zoriv Uzoderudu", c.arguments, "", 0)) << c.label;
-        EXPECT_EQ(validate(link), "") << c.label;
+        EXPECT_EQ(ValidateDesktopEntry(link), "") << c.label;
         const QHash<QString, QString> entry = ReadDesktopGroup(link);
         if (c.written) {
             EXPECT_EQ(entry.value("Exec"), *c.written) << c.label;
         }
         QStringList words = DesktopSplitExec(entry.value("Exec"));
         if (c.target.contains('%')) {
-            EXPECT_EQ(words.takeFirst(), "env") << c.label;
+            EXPECT_EQ(words.mid(0, 3), QStringList({"sh", "-c", "exec \"$0\" \"$@\""})) << c.label;
+            words = words.mid(3);
         }
         EXPECT_EQ(words, QStringList{c.target} + c.arguments) << c.label;
         EXPECT_EQ(DesktopExecProgram(entry.value("Exec")), c.target) << c.label;
         EXPECT_EQ(DesktopUnescapeValue(entry.value("Path")), "/work dir/%x") << c.label;
     }
+    // Launchers that older versions wrote started such programs through env.
+    EXPECT_EQ(DesktopExecProgram("env /g/100%%/R"), "/g/100%/R");
 }
 
-// GLib reads the launcher as GNOME would and starts the program, which
-// records the arguments it got.
-TEST(Shortcuts, LaunchersStartTheProgramWithItsArgumentsIntact)
+// A program that writes the path it was started by and its arguments, one
+// per line in brackets, to record.
+void writeRecorder(const QString& program, const QString& record)
 {
-    const QString gio = QStandardPaths::findExecutable("gio");
-    ASSERT_FALSE(gio.isEmpty()) << "gio is needed (scripts/install-deps.sh)";
-    const QString folder = HermeticRoot() + "/launch/a b;$x`y`\\z%p'q\"r(s)#~&|<>*?";
-    const QString program = folder + "/Reactorium";
-    const QString record = HermeticRoot() + "/launch/record";
-    QDir().mkpath(folder);
     QFile script(program);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '[%s]\\n' \"$0\" \"$@\" > \"$TAV_RECORD.tmp\"; mv \"$TAV_RECORD.tmp\" \"$TAV_RECORD\"\n");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly)) << qPrintable(program);
+    script.write("#!/bin/sh\nprintf '[%s]\\n' \"$0\" \"$@\" > '" + record.toUtf8() + ".tmp'; mv '" + record.toUtf8()
+                 + ".tmp' '" + record.toUtf8() + "'\n");
     script.close();
     script.setPermissions(QFileDevice::Permissions(0x7700));
+}
 
-    const QStringList arguments = {"--x", "a b", "$HOME", "`id`", "c\\d", "50%", "%f", "'s'", "\"dq\"", ""};
-    const QString link = HermeticRoot() + "/launch/Reactorium 1986.desktop";
-    ASSERT_TRUE(CreateShellShortcut(program, link, folder, "", arguments, "", 0));
-    EXPECT_EQ(validate(link), "");
-
-    QProcess launch;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TAV_RECORD", record);
-    launch.setProcessEnvironment(env);
-    launch.start(gio, {"launch", link});
-    ASSERT_TRUE(launch.waitForFinished(30000));
-    ASSERT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+// What the recorder at record wrote, once it has; empty after ten seconds.
+QString awaitRecord(const QString& record)
+{
     QDeadlineTimer deadline(10000);
     while (!QFileInfo::exists(record) && !deadline.hasExpired())
         QThread::msleep(20);
     QFile out(record);
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    return out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString();
+}
+
+QString expectedRecord(const QString& program, const QStringList& arguments)
+{
     QString expected = "[" + program + "]\n";
     for (const QString& argument : arguments)
         expected += "[" + argument + "]\n";
-    EXPECT_EQ(QString::fromUtf8(out.readAll()), expected);
+    return expected;
+}
+
+// Started as GNOME starts them: the launcher through "gio launch", its
+// Uninstall action through GLib's action launcher. Each install folder holds
+// a program and an uninstaller that record how they were started.
+TEST(Shortcuts, LaunchersAndTheirUninstallActionStartFromAnyFolder)
+{
+    const QString gio = QStandardPaths::findExecutable("gio");
+    ASSERT_FALSE(gio.isEmpty()) << "gio is needed (scripts/install-deps.sh)";
+    const QStringList folders = {
+        "plain",
+        "a b",
+        "100%",
+        "a=b",
+        "100%=x",
+        "%f %u",
+        "it's \"q\"",
+        "$x`y`\\z;|&<>*?#~()",
+        "Reactorium \u0103\u00ee\u0219 \u65e5\u672c",
+        "a b;$x`y`\\z%p='q\"r(s)#~&|<>*?",
+    };
+    const QStringList arguments = {"--x", "a b", "$HOME", "`id`", "c\\d", "50%", "%f", "'s'", "\"dq\"", ""};
+    int n = 0;
+    for (const QString& name : folders) {
+        const QString root = HermeticRoot() + QString("/launch%1/").arg(n++);
+        const QString folder = root + name;
+        QDir().mkpath(folder);
+        writeRecorder(folder + "/Reactorium", root + "game-record");
+        writeRecorder(folder + "/Uninstall", root + "uninstall-record");
+        const QString link = root + "Reactorium 1986.desktop";
+        const TShortcutAction uninstall{"Uninstall", "Uninstall", folder + "/Uninstall", {"--keep-app-data"}};
+        ASSERT_TRUE(CreateShellShortcut(folder + "/Reactorium", link, folder, "", arguments, "", 0, {uninstall}));
+        EXPECT_EQ(ValidateDesktopEntry(link), "") << qPrintable(name);
+
+        QProcess launch;
+        launch.start(gio, {"launch", link});
+        ASSERT_TRUE(launch.waitForFinished(30000));
+        EXPECT_EQ(launch.exitCode(), 0) << qPrintable(name) << ": " << launch.readAllStandardError().toStdString();
+        EXPECT_EQ(awaitRecord(root + "game-record"), expectedRecord(folder + "/Reactorium", arguments)) << qPrintable(name);
+
+        QProcess action;
+        action.start(DESKTOP_LAUNCH, {link, "Uninstall"});
+        ASSERT_TRUE(action.waitForFinished(30000));
+        EXPECT_EQ(action.exitCode(), 0) << qPrintable(name) << ": " << action.readAllStandardError().toStdString();
+        EXPECT_EQ(awaitRecord(root + "uninstall-record"), expectedRecord(folder + "/Uninstall", {"--keep-app-data"}))
+            << qPrintable(name);
+    }
 }
 
 TEST(Shortcuts, DesktopEntryFields)
@@ -127,7 +166,7 @@ TEST(Shortcuts, DesktopEntryFields)
     const TShortcutAction uninstall{"Uninstall", "Uninstall", "/opt/R 1/Uninstall", {}};
     ASSERT_TRUE(CreateShellShortcut("/opt/R 1/Reactorium", link, "/opt/R 1/", "Zoriv Uzoderudu", {}, icon, 3, {uninstall},
                                     "Reactorium"));
-    EXPECT_EQ(validate(link), "");
+    EXPECT_EQ(ValidateDesktopEntry(link), "");
     const QHash<QString, QString> entry = ReadDesktopGroup(link);
     EXPECT_EQ(entry.value("Type"), "Application");
     EXPECT_EQ(entry.value("Name"), "Reactorium 1986");
@@ -145,7 +184,7 @@ TEST(Shortcuts, DesktopEntryFields)
     // Without the optional fields none of their keys is written.
     const QString bare = folder + "/bare.desktop";
     ASSERT_TRUE(CreateShellShortcut("/opt/R/Reactorium", bare, "", "", {}, "", 0));
-    EXPECT_EQ(validate(bare), "");
+    EXPECT_EQ(ValidateDesktopEntry(bare), "");
     const QHash<QString, QString> bareEntry = ReadDesktopGroup(bare);
     for (const char* key : {"Comment", "Path", "Icon", "Actions", "StartupWMClass"})
         EXPECT_FALSE(bareEntry.contains(key)) << key;
