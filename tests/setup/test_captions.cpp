@@ -6,6 +6,7 @@
 // build/test-output/setup_captions/.
 
 #include "fluent_kit/QFX.Button.h"
+#include "fluent_kit/QFX.Checkbox.h"
 #include "fluent_kit/QFX.Forms.h"
 #include "fluent_kit/QFX.Edit.h"
 #include "fluent_kit/QFX.Progress.h"
@@ -104,6 +105,8 @@ protected:
 
         FForm = ShowWizard();
         ASSERT_TRUE(WaitFor([this] { return FForm->isVisible(); }));
+        // Where the pages end up is what is looked at here, not how they slide.
+        FForm->findChild<FXIntAnim*>("PanelAnimate")->SetDuration(0.02f);
         settle();
     }
 
@@ -133,9 +136,11 @@ protected:
             for (const FXProgress* bar : FForm->findChildren<FXProgress*>())
                 if (bar->Glide().Running())
                     return false;
+            for (const FXCheckBox* box : FForm->findChildren<FXCheckBox*>())
+                if (box->AnimationRunning())
+                    return false;
             return true;
         }));
-        QTest::qWait(150); // the check marks' own 20 steps
     }
 
     // Measures window and saves its picture as name.
@@ -243,6 +248,7 @@ TEST_P(SetupCaptions, ThePackageInformationFitsInBothStatesOfItsCopyButton)
         copy->SetStateDuration(0);
         QTest::mouseClick(copy, Qt::LeftButton);
         ASSERT_TRUE(copy->StateEnabled());
+        ASSERT_TRUE(WaitFor([copy] { return !copy->FadeRunning(); }));
         look(dialog, "package_copied");
     });
 }

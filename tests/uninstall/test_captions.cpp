@@ -4,6 +4,7 @@
 // them go to build/test-output/uninstall_captions/.
 
 #include "fluent_kit/QFX.Button.h"
+#include "fluent_kit/QFX.Checkbox.h"
 #include "fluent_kit/QFX.PopupMenu.h"
 #include "fluent_kit/QFX.Progress.h"
 #include "fluent_kit/QFX.StringList.h"
@@ -76,6 +77,8 @@ protected:
 
         FForm = ShowWizard();
         ASSERT_TRUE(WaitFor([this] { return FForm->isVisible(); }));
+        // Where the pages end up is what is looked at here, not how they slide.
+        FForm->findChild<FXIntAnim*>("PanelAnimate")->SetDuration(0.02f);
         settle();
     }
 
@@ -90,7 +93,7 @@ protected:
     }
     QTimer* uninstallTick() const { return FForm->findChild<QTimer*>("UninstallTick"); }
 
-    // Until the slide has ended and the bar and the check mark have drawn
+    // Until the slide has ended and the bar and the check marks have drawn
     // their last step.
     void settle()
     {
@@ -100,9 +103,11 @@ protected:
             for (const FXProgress* bar : FForm->findChildren<FXProgress*>())
                 if (bar->Glide().Running())
                     return false;
+            for (const FXCheckBox* box : FForm->findChildren<FXCheckBox*>())
+                if (box->AnimationRunning())
+                    return false;
             return true;
         }));
-        QTest::qWait(150); // the check mark's own 20 steps
     }
 
     void look(const QString& name)
