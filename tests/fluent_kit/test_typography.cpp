@@ -98,21 +98,27 @@ TEST_F(Typography, OtherLanguagesKeepTheSystemSansSerif)
     }
 }
 
-// Lines of text wrapped in the text box's drawing rectangle, as it paints them.
-QStringList linesIn(const FXTextBox& box)
+// The lines text takes wrapped at width.
+QStringList linesOf(const QString& text, const QFont& font, int width)
 {
-    QTextLayout layout(box.Text(), box.font());
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(box.DrawRect().width());
+        line.setLineWidth(width);
     layout.endLayout();
     QStringList lines;
     for (int i = 0; i < layout.lineCount(); ++i)
-        lines << box.Text().mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength());
+        lines << text.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength()).remove(QChar(0x2060)).trimmed();
     return lines;
+}
+
+// The lines of a text box, as it paints them.
+QStringList linesIn(const FXTextBox& box)
+{
+    return linesOf(box.DrawnText(), box.font(), box.DrawRect().width());
 }
 
 TEST_F(Typography, AWrappedLastLineGetsASecondCharacterWhenNoLineIsAdded)
@@ -147,23 +153,6 @@ TEST_F(Typography, AWrappedLastLineGetsASecondCharacterWhenNoLineIsAdded)
     box.resize(200, 10);
     box.SetText(QStringLiteral("The installation has completed successfully! You may now open the application."));
     EXPECT_EQ(box.DrawRect(), box.ContentRect());
-}
-
-// The lines text takes wrapped at width.
-QStringList linesOf(const QString& text, const QFont& font, int width)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(width);
-    layout.endLayout();
-    QStringList lines;
-    for (int i = 0; i < layout.lineCount(); ++i)
-        lines << text.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength()).remove(QChar(0x2060)).trimmed();
-    return lines;
 }
 
 TEST_F(Typography, AJapaneseTitleBreaksAtItsSpaceWhereThatTakesNoMoreLines)

@@ -22,7 +22,7 @@
 #include "setup/SetupWizard.h"
 #include "setup/UIFormMain.h"
 #include "setup/UIFormPackage.h"
-#include "support/CaptionFit.h"
+#include "support/CaptionLooks.h"
 #include "support/HermeticEnvironment.h"
 #include "support/WindowDriving.h"
 #include "support/WizardDriving.h"
@@ -54,24 +54,7 @@ const QString GameName = QStringLiteral("ReactoriumCaptions");
 const char* const PageNames[] = {"",      "installpick", "welcome", "processes", "license",
                                  "settings", "ready",    "installing", "success", "error"};
 
-FXForm* openDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* form = qobject_cast<FXForm*>(w);
-        if (form && form->isVisible() && form->windowType() == Qt::Dialog)
-            return form;
-    }
-    return nullptr;
-}
-
-// The settings of one run: a language of the package and a theme.
-struct Look {
-    TLanguageISO639 Language;
-    bool Dark;
-    QString Name() const { return LanguageCodeText(Language) + (Dark ? "_dark" : "_light"); }
-};
-
-class SetupCaptions : public testing::TestWithParam<Look> {
+class SetupCaptions : public testing::TestWithParam<CaptionLook> {
 protected:
     static void SetUpTestSuite()
     {
@@ -126,30 +109,9 @@ protected:
     }
     QTimer* installTick() const { return FForm->findChild<QTimer*>("InstallTick"); }
 
-    // Until the slide has ended and the bar and the check marks have drawn
-    // their last step.
-    void settle()
-    {
-        ASSERT_TRUE(WaitFor([this] {
-            if (FForm->findChild<FXIntAnim*>("PanelAnimate")->Running())
-                return false;
-            for (const FXProgress* bar : FForm->findChildren<FXProgress*>())
-                if (bar->Glide().Running())
-                    return false;
-            for (const FXCheckBox* box : FForm->findChildren<FXCheckBox*>())
-                if (box->AnimationRunning())
-                    return false;
-            return true;
-        }));
-    }
+    void settle() { SettleWizard(FForm); }
 
-    // Measures window and saves its picture as name.
-    void look(QWidget* window, const QString& name)
-    {
-        const QList<CaptionProblem> problems = CaptionProblems(window);
-        EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << Describe(problems);
-        EXPECT_TRUE(window->grab().save(FOutput + name + ".png")) << name.toStdString();
-    }
+    void look(QWidget* window, const QString& name) { LookAt(window, FOutput + name + ".png"); }
 
     void showPage(int page)
     {
@@ -164,21 +126,15 @@ protected:
     // runs more on it (when given) and closes it.
     void lookAtDialog(const QString& name, FXButton* button, const std::function<void(FXForm*)>& more = {})
     {
-        bool seen = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            FXForm* dialog = openDialog();
-            if (!dialog || seen)
-                return;
-            seen = true;
-            look(dialog, name);
+        OnDialog dialog([&](FXForm* shown) {
+            look(shown, name);
             if (more)
-                more(dialog);
-            dialog->close();
+                more(shown);
+            shown->close();
+            return true;
         });
-        poll.start(20);
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_TRUE(seen) << name.toStdString();
+        EXPECT_TRUE(dialog.taken()) << name.toStdString();
     }
 
     QString FOutput;
@@ -253,20 +209,6 @@ TEST_P(SetupCaptions, ThePackageInformationFitsInBothStatesOfItsCopyButton)
     });
 }
 
-// Every language the installer's package holds, in both themes.
-std::vector<Look> everyLook()
-{
-    std::vector<Look> looks;
-    const std::optional<QByteArray> package = Platform::ResourceFile(QStringLiteral(TAV_BIN_DIR "/Setup")).readAll("LOCALIZATIONS");
-    if (!package)
-        return looks;
-    for (TLanguageISO639 language : TLanguageManagerZipReader(*package).GetLanguages())
-        for (bool dark : {false, true})
-            looks.push_back({language, dark});
-    return looks;
-}
-
-INSTANTIATE_TEST_SUITE_P(, SetupCaptions, testing::ValuesIn(everyLook()),
-                         [](const testing::TestParamInfo<Look>& info) { return info.param.Name().toStdString(); });
+INSTANTIATE_TEST_SUITE_P(, SetupCaptions, testing::ValuesIn(EveryLook(QStringLiteral(TAV_BIN_DIR "/Setup"))), LookName);
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Folders.h"
 #include "platform/Resources.h"
-#include "support/CaptionFit.h"
+#include "support/CaptionLooks.h"
 #include "support/HermeticEnvironment.h"
 #include "support/WindowDriving.h"
 #include "support/WizardDriving.h"
@@ -44,13 +44,7 @@ std::unique_ptr<Platform::ResourceFile> gUninstaller;
 
 const char* const PageNames[] = {"", "welcome", "processes", "uninstall", "success", "error"};
 
-struct Look {
-    TLanguageISO639 Language;
-    bool Dark;
-    QString Name() const { return LanguageCodeText(Language) + (Dark ? "_dark" : "_light"); }
-};
-
-class UninstallCaptions : public testing::TestWithParam<Look> {
+class UninstallCaptions : public testing::TestWithParam<CaptionLook> {
 protected:
     static void SetUpTestSuite()
     {
@@ -93,29 +87,9 @@ protected:
     }
     QTimer* uninstallTick() const { return FForm->findChild<QTimer*>("UninstallTick"); }
 
-    // Until the slide has ended and the bar and the check marks have drawn
-    // their last step.
-    void settle()
-    {
-        ASSERT_TRUE(WaitFor([this] {
-            if (FForm->findChild<FXIntAnim*>("PanelAnimate")->Running())
-                return false;
-            for (const FXProgress* bar : FForm->findChildren<FXProgress*>())
-                if (bar->Glide().Running())
-                    return false;
-            for (const FXCheckBox* box : FForm->findChildren<FXCheckBox*>())
-                if (box->AnimationRunning())
-                    return false;
-            return true;
-        }));
-    }
+    void settle() { SettleWizard(FForm); }
 
-    void look(const QString& name)
-    {
-        const QList<CaptionProblem> problems = CaptionProblems(FForm);
-        EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << Describe(problems);
-        EXPECT_TRUE(FForm->grab().save(FOutput + name + ".png")) << name.toStdString();
-    }
+    void look(const QString& name) { LookAt(FForm, FOutput + name + ".png"); }
 
     void showPage(int page)
     {
@@ -196,21 +170,6 @@ TEST_P(UninstallCaptions, TheLanguageMenuNamesEachLanguageInItsOwnLetters)
     menu->hide();
 }
 
-// Every language the uninstaller's package holds, in both themes.
-std::vector<Look> everyLook()
-{
-    std::vector<Look> looks;
-    const std::optional<QByteArray> package =
-        Platform::ResourceFile(QStringLiteral(TAV_BIN_DIR "/Uninstall")).readAll("LOCALIZATIONS");
-    if (!package)
-        return looks;
-    for (TLanguageISO639 language : TLanguageManagerZipReader(*package).GetLanguages())
-        for (bool dark : {false, true})
-            looks.push_back({language, dark});
-    return looks;
-}
-
-INSTANTIATE_TEST_SUITE_P(, UninstallCaptions, testing::ValuesIn(everyLook()),
-                         [](const testing::TestParamInfo<Look>& info) { return info.param.Name().toStdString(); });
+INSTANTIATE_TEST_SUITE_P(, UninstallCaptions, testing::ValuesIn(EveryLook(QStringLiteral(TAV_BIN_DIR "/Uninstall"))), LookName);
 
 } // namespace
