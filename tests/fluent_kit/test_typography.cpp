@@ -6,6 +6,7 @@
 
 #include "fluent_kit/QFX.TextBox.h"
 #include "fluent_kit/QFX.ThemeManager.h"
+#include "support/CaptionFit.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -98,20 +99,12 @@ TEST_F(Typography, OtherLanguagesKeepTheSystemSansSerif)
     }
 }
 
-// The lines text takes wrapped at width.
+// The lines text takes wrapped at width, without the joiners and the spaces at their ends.
 QStringList linesOf(const QString& text, const QFont& font, int width)
 {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(width);
-    layout.endLayout();
     QStringList lines;
-    for (int i = 0; i < layout.lineCount(); ++i)
-        lines << text.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength()).remove(QChar(0x2060)).trimmed();
+    for (const QString& line : TestSupport::WrappedLines(text, font, width))
+        lines << QString(line).remove(QChar(0x2060)).trimmed();
     return lines;
 }
 

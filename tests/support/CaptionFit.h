@@ -25,6 +25,23 @@ struct CaptionProblem {
     QString What;
 };
 
+// The lines text takes wrapped at width the way QPainter::drawText wraps it.
+inline QStringList WrappedLines(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines << text.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength());
+    return lines;
+}
+
 namespace CaptionFitDetail {
 
 // One caption as its control paints it.
@@ -81,22 +98,11 @@ inline int lettersIn(QStringView text)
     return letters;
 }
 
-// Whether a paragraph wrapped at width the way QPainter::drawText wraps it
-// ends on a line holding one letter or digit.
+// Whether a paragraph wrapped at width ends on a line holding one letter or digit.
 inline bool strandsOneCharacter(const QFont& font, const QString& paragraph, int width)
 {
-    QTextLayout layout(paragraph, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(width);
-    layout.endLayout();
-    if (layout.lineCount() < 2)
-        return false;
-    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-    return lettersIn(QStringView(paragraph).mid(last.textStart(), last.textLength())) == 1;
+    const QStringList lines = WrappedLines(paragraph, font, width);
+    return lines.size() > 1 && lettersIn(lines.last()) == 1;
 }
 
 } // namespace CaptionFitDetail
