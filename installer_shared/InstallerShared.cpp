@@ -36,15 +36,45 @@ RegistryHive UninstallRootKey(bool userInstall)
     return userInstall ? RegistryHive::CurrentUser : RegistryHive::LocalMachine;
 }
 
+namespace {
+
+// On the console of the command shell that started the program, else in an
+// error dialog (on standard error when there can be no window).
+void reportProblem(const QString& message)
+{
+    if (ConsoleCalledAtStart())
+        Log(message);
+    else
+        ShowMessageDialog(LanguageString(QStringLiteral("error"), QStringLiteral("DIALOGS")), message, TDialogButtons::OK);
+}
+
+// Whether the hive holds the record at path. A hive that cannot be read may
+// hold it, so it counts as holding one (a record that cannot be read still
+// exists): an install is never taken for absent because its hive is damaged
+// or locked. That case is reported.
+bool recordIn(RegistryHive hive, const QString& path)
+{
+    const Registry registry(hive);
+    if (registry.keyExists(path))
+        return true;
+    if (registry.hiveStatus() == RegistryStatus::Ok)
+        return false;
+    reportProblem(QStringLiteral("(!) The registry hive %1 %2; the installation it may record counts as present.")
+                      .arg(registry.fileName(), registry.hiveProblem()));
+    return true;
+}
+
+} // namespace
+
 TPreviousInstall GetPreviousInstall(const QString& appName, TInstallSupport support)
 {
     TPreviousInstall result;
     const QString path = UninstallKeyPath(appName);
-    if (support != TInstallSupport::AllUser && Registry(RegistryHive::CurrentUser).keyExists(path)) {
+    if (support != TInstallSupport::AllUser && recordIn(RegistryHive::CurrentUser, path)) {
         result.Exists = true;
         result.Kind = TInstallSupport::ThisUser;
     }
-    if (!result.Exists && support != TInstallSupport::ThisUser && Registry(RegistryHive::LocalMachine).keyExists(path)) {
+    if (!result.Exists && support != TInstallSupport::ThisUser && recordIn(RegistryHive::LocalMachine, path)) {
         result.Exists = true;
         result.Kind = TInstallSupport::AllUser;
     }
@@ -90,13 +120,10 @@ void WriteUninstallRecord(const TUninstallRecord& record, bool userInstall)
            << text("URLInfoAbout", record.URLInfoAbout) << text("HelpLink", record.HelpLink)
            << text("URLUpdateInfo", record.URLUpdateInfo);
 
+    // The key and its values in one transaction: a key without its values
+    // would name no folder, and a record cut short would lie about the install.
     Registry registry(UninstallRootKey(userInstall));
-    RegistryKey key = registry.createKey(UninstallKeyPath(record.DisplayName));
-    RegistryStatus status = key.status();
-    // One transaction for the whole record: a value that fails leaves those
-    // before it written, as separate writes would.
-    if (status == RegistryStatus::Ok)
-        status = key.writeValues(values);
+    const RegistryStatus status = registry.writeKey(UninstallKeyPath(record.DisplayName), values);
     if (status != RegistryStatus::Ok)
         throw EInstallerError(QStringLiteral("Could not write the uninstall record (%1).").arg(Platform::RegistryStatusName(status)));
 }
@@ -122,6 +149,20 @@ QStringList RunningProcesses(const QStringList& names)
             running << name;
     }
     return running;
+}
+
+void KillRunningProcesses(const QStringList& names)
+{
+    for (const QString& name : names) {
+        for (const TProcess& process : FindProcesses(name))
+            process.KillProcess();
+    }
+}
+
+QStringList GameProcessNames(const QStringList& packaged)
+{
+    const QString own = qEnvironmentVariable("TAV_GAME_PROCESS");
+    return own.isEmpty() ? packaged : QStringList{own};
 }
 
 // ---- Message dialogs ----
@@ -249,25 +290,25 @@ void ShowHelpAndEnd(const QString& helpText)
 
 namespace {
 
-std::function<void()> gModuleEnd;
+std::function<void(int)> gModuleEnd;
 bool gClosing = false;
 
 } // namespace
 
-void SetModuleEndProcedure(std::function<void()> procedure)
+void SetModuleEndProcedure(std::function<void(int)> procedure)
 {
     gModuleEnd = std::move(procedure);
 }
 
-void RunModuleEndProcedure()
+void RunModuleEndProcedure(int exitCode)
 {
-    if (std::function<void()> procedure = std::exchange(gModuleEnd, nullptr))
-        procedure();
+    if (std::function<void(int)> procedure = std::exchange(gModuleEnd, nullptr))
+        procedure(exitCode);
 }
 
 void EndProcess(int exitCode)
 {
-    RunModuleEndProcedure();
+    RunModuleEndProcedure(exitCode);
     std::fflush(stdout);
     std::fflush(stderr);
     // As the programs' own exit: no destructors of objects that windows and

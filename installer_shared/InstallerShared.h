@@ -49,7 +49,10 @@ struct TPreviousInstall {
 };
 
 // Looks in the user's hive unless support is AllUser, then, when nothing was
-// found there, in the machine's unless support is ThisUser.
+// found there, in the machine's unless support is ThisUser. A hive that is
+// damaged or cannot be read counts as holding the record (its path empty, its
+// version 0.0.0.0); that is said on the console of the command shell that
+// started the program, else in an error dialog.
 TPreviousInstall GetPreviousInstall(const QString& appName, TInstallSupport support);
 
 // The texts of a record. The key is named after DisplayName; "EstimatedSize"
@@ -69,8 +72,9 @@ struct TUninstallRecord {
 // The size of every file below folder, all levels, in KiB, fraction dropped.
 quint32 EstimatedSize(const QString& folder);
 
-// Creates the record's key and writes its values in their fixed order. Raises
-// EInstallerError on the first registry failure; the values written before it stay.
+// Creates the record's key and writes its values in their fixed order, all in
+// one transaction. Raises EInstallerError on a registry failure; nothing of
+// the record is written then.
 void WriteUninstallRecord(const TUninstallRecord& record, bool userInstall);
 // Deletes the record's key when it exists. Raises EInstallerError when it
 // exists and cannot be deleted.
@@ -84,6 +88,19 @@ extern TProcess LastFoundProcess;
 
 // The names of those that run, in the order given.
 QStringList RunningProcesses(const QStringList& names);
+
+// Forces every running copy of the named programs to end (the processes
+// page's "Terminate All"): those found now, each signalled only while it is
+// still the process that was found. Reports nothing; the next
+// RunningProcesses tells whether they have ended.
+void KillRunningProcesses(const QStringList& names);
+
+// The names of the game's processes that the program waits for and ends:
+// packaged, unless TAV_GAME_PROCESS names one in the environment. The tests
+// that run the programs give theirs a name of its own, so that a copy of the
+// game that something else on the machine runs neither holds them nor is
+// ended by them.
+QStringList GameProcessNames(const QStringList& packaged);
 
 // ---- Message dialogs ----
 
@@ -142,9 +159,10 @@ bool HasDisplay();
 // ---- Ways out ----
 
 // What has to happen whenever the process ends, also through EndProcess:
-// Setup deletes its work folder here. Runs once.
-void SetModuleEndProcedure(std::function<void()> procedure);
-void RunModuleEndProcedure();
+// Setup deletes its work folder here. Runs once, told the exit code (3 and 4
+// are restarts, whose new process may still need this one's files).
+void SetModuleEndProcedure(std::function<void(int exitCode)> procedure);
+void RunModuleEndProcedure(int exitCode);
 
 // Runs the module end and ends the process at once with exitCode.
 [[noreturn]] void EndProcess(int exitCode);

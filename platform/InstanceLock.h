@@ -9,10 +9,21 @@
 // first tries an exclusive lock, which succeeds only when no one else holds
 // the name. A short exclusive lock on "<name>.gate" around that test keeps two
 // newcomers from both seeing an empty name.
+//
+// The files live in a folder that belongs to this user alone (see
+// InstanceLockFolder): a runtime folder handed down from another user (root
+// with the user's XDG_RUNTIME_DIR, a user after su) would otherwise get files
+// its owner cannot open, or refuse this user's.
 
 #include <QString>
 
 namespace Platform {
+
+// The folder of the lock files: the runtime folder ($XDG_RUNTIME_DIR) when
+// it is a folder of this process's user that no one else may write, else the
+// private temporary folder under the same test, else the private folder this
+// user gets in /tmp.
+QString InstanceLockFolder();
 
 enum class InstanceLockStatus {
     Alone,          // no other process held the name
@@ -22,7 +33,7 @@ enum class InstanceLockStatus {
 
 class InstanceLock {
 public:
-    // name must be usable as a file name; the files go to RuntimeFolder().
+    // name must be usable as a file name; the files go to InstanceLockFolder().
     explicit InstanceLock(QString name);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -38,6 +49,7 @@ public:
 
 private:
     QString FName;
+    QString FFolder;
     int FFd = -1;
     bool FAcquired = false;
     InstanceLockStatus FStatus = InstanceLockStatus::Failed;

@@ -8,11 +8,22 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
 
 namespace {
+
+// A real folder (no link) of the effective user that its owner may write
+// and no one else may.
+bool isFolderOfMine(const QString& path)
+{
+    struct stat info;
+    return QDir::isAbsolutePath(path) && ::lstat(QFile::encodeName(path).constData(), &info) == 0
+        && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & (S_IWUSR | S_IXUSR | S_IWGRP | S_IWOTH)) == (S_IWUSR | S_IXUSR);
+}
 
 int openLockFile(const QString& path)
 {
@@ -29,8 +40,18 @@ int lockWaiting(int fd, int operation)
 
 } // namespace
 
+QString InstanceLockFolder()
+{
+    for (const QString& folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"), PrivateTempFolder()}) {
+        if (isFolderOfMine(folder))
+            return folder;
+    }
+    return PrivateFolderUnder(QStringLiteral("/tmp"));
+}
+
 InstanceLock::InstanceLock(QString name)
     : FName(std::move(name))
+    , FFolder(InstanceLockFolder())
 {
 }
 
@@ -41,12 +62,12 @@ InstanceLock::~InstanceLock()
 
 QString InstanceLock::lockFileName() const
 {
-    return RuntimeFolder() + QLatin1Char('/') + FName + QLatin1String(".lock");
+    return FFolder + QLatin1Char('/') + FName + QLatin1String(".lock");
 }
 
 QString InstanceLock::gateFileName() const
 {
-    return RuntimeFolder() + QLatin1Char('/') + FName + QLatin1String(".gate");
+    return FFolder + QLatin1Char('/') + FName + QLatin1String(".gate");
 }
 
 InstanceLockStatus InstanceLock::acquire()
@@ -54,7 +75,6 @@ InstanceLockStatus InstanceLock::acquire()
     if (FAcquired)
         return FStatus;
     FAcquired = true;
-    QDir().mkpath(RuntimeFolder());
 
     const int gate = openLockFile(gateFileName());
     if (gate < 0)

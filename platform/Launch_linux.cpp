@@ -4,12 +4,16 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -28,7 +32,14 @@ struct Credentials {
     std::vector<gid_t> groups;
     QByteArray home;
     QByteArray name;
+    QByteArray shell;
 };
+
+// The tools an elevated start runs as root: by their absolute paths, never
+// through the user's PATH.
+const char* const kPkexec = "/usr/bin/pkexec";
+const char* const kEnv = "/usr/bin/env";
+const char* const kShell = "/bin/sh";
 
 std::optional<uid_t> invokingUid()
 {
@@ -51,6 +62,7 @@ std::optional<Credentials> credentialsFor(uid_t uid)
     credentials.gid = entry->pw_gid;
     credentials.home = entry->pw_dir;
     credentials.name = entry->pw_name;
+    credentials.shell = entry->pw_shell && *entry->pw_shell ? entry->pw_shell : "/bin/sh";
     int count = 32;
     credentials.groups.resize(count);
     if (::getgrouplist(entry->pw_name, entry->pw_gid, credentials.groups.data(), &count) < 0) {
@@ -79,19 +91,53 @@ private:
     std::vector<char*> FPointers;
 };
 
+// Of root's environment, what a program started as the user may keep: how
+// to reach the display and which language to speak. Root's homes, temporary
+// folder, tool search path and the traces of the elevation stay behind.
+bool passesToTheUser(const QByteArray& variable)
+{
+    static const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "LANG", "LANGUAGE", "TERM",
+                                        "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                                        "DESKTOP_SESSION"};
+    const QByteArray name = variable.left(variable.indexOf('='));
+    if (name.startsWith("LC_"))
+        return true;
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+bool isFolderOf(const QByteArray& path, uid_t uid)
+{
+    struct stat info;
+    return path.startsWith('/') && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == uid;
+}
+
+// The user's runtime folder: the one handed down when it is theirs, else
+// their usual /run/user/<uid>; none when neither is.
+std::optional<QByteArray> runtimeFolderOf(uid_t uid)
+{
+    for (const QByteArray& folder : {qgetenv("XDG_RUNTIME_DIR"), "/run/user/" + QByteArray::number(uid)}) {
+        if (isFolderOf(folder, uid))
+            return folder;
+    }
+    return std::nullopt;
+}
+
 CStrings environmentFor(const std::optional<Credentials>& credentials)
 {
     CStrings environment;
     for (char** entry = environ; *entry; ++entry) {
         const QByteArray variable(*entry);
-        if (credentials && (variable.startsWith("HOME=") || variable.startsWith("USER=") || variable.startsWith("LOGNAME=")))
-            continue;
-        environment.add(variable);
+        if (!credentials || passesToTheUser(variable))
+            environment.add(variable);
     }
     if (credentials) {
         environment.add("HOME=" + credentials->home);
         environment.add("USER=" + credentials->name);
         environment.add("LOGNAME=" + credentials->name);
+        environment.add("SHELL=" + credentials->shell);
+        environment.add("PATH=/usr/local/bin:/usr/bin:/bin");
+        if (const std::optional<QByteArray> runtime = runtimeFolderOf(credentials->uid))
+            environment.add("XDG_RUNTIME_DIR=" + *runtime);
     }
     return environment;
 }
@@ -111,8 +157,41 @@ void report(int fd, int kind, int value)
     [[maybe_unused]] ssize_t written = ::write(fd, &message, sizeof message);
 }
 
+#ifndef CLOSE_RANGE_CLOEXEC
+#define CLOSE_RANGE_CLOEXEC (1U << 2)
+#endif
+
+// Every descriptor above standard error is closed when the program starts
+// (not now: the report pipe must stay usable until then). maxFd is the
+// highest one there can be, for kernels before 5.11 that lack close_range's
+// flag.
+void closeOnExecAbove2(int maxFd)
+{
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+#endif
+    for (int fd = 3; fd <= maxFd; ++fd)
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+// Standard output and error that are no terminal lead to root's files (a
+// log only root may read): the user's program writes to /dev/null instead.
+void quietUnlessTerminal()
+{
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    if (devNull < 0)
+        return;
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (!::isatty(fd))
+            ::dup2(devNull, fd);
+    }
+    if (devNull > STDERR_FILENO)
+        ::close(devNull);
+}
+
 [[noreturn]] void runGrandchild(int reportFd, const QByteArray& path, char** argv, char** envp,
-                                const QByteArray& folder, const Credentials* credentials)
+                                const QByteArray& folder, const Credentials* credentials, int maxFd)
 {
     sigset_t none;
     sigemptyset(&none);
@@ -131,6 +210,10 @@ void report(int fd, int kind, int value)
             || ::setgid(credentials->gid) != 0 || ::setuid(credentials->uid) != 0)) {
         report(reportFd, kSetupFailed, errno);
         ::_exit(127);
+    }
+    if (credentials) {
+        quietUnlessTerminal();
+        closeOnExecAbove2(maxFd);
     }
     if (!folder.isEmpty() && ::chdir(folder.constData()) != 0) {
         report(reportFd, kSetupFailed, errno);
@@ -155,6 +238,10 @@ StartResult spawnDetached(const QString& executable, const QStringList& argument
     const QByteArray folder = QFile::encodeName(workingFolder);
     char** argvData = argv.data();
     char** envpData = envp.data();
+    rlimit files{};
+    const int maxFd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+        ? int(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - 1
+        : (1 << 20) - 1;
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -170,7 +257,7 @@ StartResult spawnDetached(const QString& executable, const QStringList& argument
         ::setsid();
         const pid_t grandchild = ::fork();
         if (grandchild == 0)
-            runGrandchild(pipeFds[1], path, argvData, envpData, folder, credentials ? &*credentials : nullptr);
+            runGrandchild(pipeFds[1], path, argvData, envpData, folder, credentials ? &*credentials : nullptr, maxFd);
         report(pipeFds[1], grandchild > 0 ? kPid : kSetupFailed, grandchild > 0 ? grandchild : errno);
         ::_exit(0);
     }
@@ -228,13 +315,15 @@ StartResult StartDetached(const QString& program, const QStringList& arguments, 
 
 QStringList ElevationArguments(const QString& program, const QStringList& arguments)
 {
-    const QString env = QStandardPaths::findExecutable(QStringLiteral("env"));
-    QStringList result{env.isEmpty() ? QStringLiteral("/usr/bin/env") : env};
+    QStringList result{QLatin1String(kEnv)};
     for (const char* variable : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "LANG", "LC_ALL", "LC_MESSAGES"}) {
         if (qEnvironmentVariableIsSet(variable))
             result << QLatin1String(variable) + QLatin1Char('=') + qEnvironmentVariable(variable);
     }
-    result << resolved(program) << arguments;
+    // env takes every word with an "=" before the program for a variable;
+    // the shell gets the program as its $0 and runs it as it is.
+    result << QLatin1String(kShell) << QStringLiteral("-c") << QStringLiteral("exec \"$0\" \"$@\"")
+           << resolved(program) << arguments;
     return result;
 }
 
@@ -242,8 +331,8 @@ StartResult StartElevated(const QString& program, const QStringList& arguments)
 {
     if (::geteuid() == 0)
         return {StartStatus::AlreadyAdministrator, 0};
-    const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
-    if (pkexec.isEmpty())
+    const QString pkexec = QLatin1String(kPkexec);
+    if (!QFileInfo(pkexec).isExecutable())
         return {StartStatus::NoElevationTool, 0};
     if (resolved(program).isEmpty())
         return {StartStatus::ProgramNotFound, 0};

@@ -10,8 +10,12 @@
 // they were first written with. Values are texts or unsigned 32-bit numbers.
 //
 // Nothing here raises: every operation that can fail says why with a
-// RegistryStatus. A hive file that is damaged or cannot be read reads as an
-// empty hive; hiveStatus() then says so, and a warning goes to stderr once.
+// RegistryStatus. A hive file that a writer left in the middle of a
+// transaction is rolled back when it is opened (which needs the right to
+// write it). A hive file that is damaged (SQLite's integrity check) or cannot
+// be read reads as an empty hive; hiveStatus() and hiveProblem() then say so,
+// and a warning goes to stderr once: callers that must not take such a hive
+// for an empty one ask them.
 
 #include <QList>
 #include <QString>
@@ -112,12 +116,18 @@ public:
 
     // Ok, or HiveCorrupt / HiveUnreadable once the file was found so.
     RegistryStatus hiveStatus() const;
+    // Why, in words ("is damaged (…)", "cannot be read (…)"); empty when Ok.
+    QString hiveProblem() const;
 
     bool keyExists(const QString& path) const;
     // KeyNotFound when the key does not exist.
     RegistryKey openKey(const QString& path, RegistryAccess access = RegistryAccess::ReadOnly) const;
     // Opens the key for writing, creating it and its missing parents.
     RegistryKey createKey(const QString& path);
+    // Creates the key with its missing parents and writes values in their
+    // order, all in one transaction: afterwards the key holds every value, or
+    // nothing changed at all.
+    RegistryStatus writeKey(const QString& path, const QList<RegistryValue>& values);
     // Deletes the key with every key and value below it. KeyNotFound when it
     // does not exist; InvalidName for the hive's root.
     RegistryStatus deleteKey(const QString& path);

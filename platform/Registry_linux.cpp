@@ -166,6 +166,9 @@ public:
         return FHasTables ? FDb : nullptr;
     }
 
+    // What is wrong with the hive file, in words; empty while it is sound.
+    const QString& problem() const { return FProblem; }
+
     // A connection to write with, made (with its file and tables) when needed.
     RegistryStatus writer(sqlite3** db)
     {
@@ -234,20 +237,50 @@ private:
             return FBroken;
         }
         sqlite3_busy_handler(FDb, &waitForLock, nullptr);
-        return check();
+        sqlite3_extended_result_codes(FDb, 1);
+        const RegistryStatus checked = check();
+        // A writer that died in the middle of a transaction leaves a hot
+        // journal, which only a connection that may write can roll back: a
+        // read-only one fails every read. Opened for writing, the hive is
+        // repaired on the first read, as SQLite does for every writer.
+        if (checked == RegistryStatus::AccessDenied && mustRollBack(FLastCode) && !(flags & SQLITE_OPEN_READWRITE))
+            return rollBack();
+        return checked;
     }
 
-    // A quick structural check of the whole file, so that damage anywhere is
-    // found at once rather than by whichever query happens to meet it.
+    static bool mustRollBack(int code)
+    {
+        return code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY || code == SQLITE_READONLY_CANTINIT;
+    }
+
+    RegistryStatus rollBack()
+    {
+        const RegistryStatus status = open(SQLITE_OPEN_READWRITE);
+        if (status == RegistryStatus::AccessDenied && mustRollBack(FLastCode)) {
+            markBroken(RegistryStatus::HiveUnreadable,
+                       "a write to it was cut short, and only a program that may write the hive can undo that");
+            return FBroken;
+        }
+        return status;
+    }
+
+    // The whole file is checked at once, so that damage anywhere is found
+    // before it is read rather than by whichever query happens to meet it.
+    // A hive holds a few keys, so the full check (which also sees rows out of
+    // order and indexes that disagree with their tables) is cheap: 0.06 ms
+    // for a hive of 16 KiB, but half a second for one of 12 MiB, so a file
+    // far larger than this program writes gets the quicker structural one.
     RegistryStatus check()
     {
+        constexpr qint64 kFullCheckBytes = 1024 * 1024;
+        const char* sql = QFileInfo(FFileName).size() <= kFullCheckBytes ? "PRAGMA integrity_check" : "PRAGMA quick_check";
         {
-            Statement quickCheck(FDb, "PRAGMA quick_check");
-            const int code = quickCheck.step();
+            Statement integrity(FDb, sql);
+            const int code = integrity.step();
             if (code != SQLITE_ROW)
                 return checkFailed(code);
-            if (quickCheck.text(0) != QLatin1String("ok")) {
-                markBroken(RegistryStatus::HiveCorrupt, qPrintable(quickCheck.text(0)));
+            if (integrity.text(0) != QLatin1String("ok")) {
+                markBroken(RegistryStatus::HiveCorrupt, qPrintable(integrity.text(0)));
                 close();
                 return FBroken;
             }
@@ -260,11 +293,15 @@ private:
         return RegistryStatus::Ok;
     }
 
+    // A hive file that exists and cannot be read is never taken for an empty
+    // one: it is marked and reported, whatever the reason. Only the hot
+    // journal is left to the caller, which may still roll it back.
     RegistryStatus checkFailed(int code)
     {
+        FLastCode = code;
         RegistryStatus status = statusOf(code);
-        if (status == RegistryStatus::HiveCorrupt || status == RegistryStatus::HiveUnreadable || status == RegistryStatus::Failed) {
-            markBroken(status == RegistryStatus::Failed ? RegistryStatus::HiveUnreadable : status, sqlite3_errmsg(FDb));
+        if (!(status == RegistryStatus::AccessDenied && mustRollBack(code))) {
+            markBroken(status == RegistryStatus::HiveCorrupt ? status : RegistryStatus::HiveUnreadable, sqlite3_errmsg(FDb));
             status = FBroken;
         }
         close();
@@ -274,11 +311,13 @@ private:
     void markBroken(RegistryStatus status, const char* detail)
     {
         FBroken = status;
+        FProblem = QStringLiteral("%1 (%2)").arg(status == RegistryStatus::HiveCorrupt ? QStringLiteral("is damaged")
+                                                                                       : QStringLiteral("cannot be read"),
+                                                 QString::fromUtf8(detail));
         static QSet<QString> reported;
         if (!reported.contains(FFileName)) {
             reported.insert(FFileName);
-            std::fprintf(stderr, "warning: registry hive %s %s; it reads as empty (%s)\n", qPrintable(FFileName),
-                         status == RegistryStatus::HiveCorrupt ? "is damaged" : "cannot be read", detail);
+            std::fprintf(stderr, "warning: registry hive %s %s\n", qPrintable(FFileName), qPrintable(FProblem));
         }
     }
 
@@ -297,6 +336,9 @@ private:
     bool FWritable = false;
     bool FHasTables = false;
     RegistryStatus FBroken = RegistryStatus::Ok;
+    QString FProblem;
+    // The result code of the last failed check.
+    int FLastCode = SQLITE_OK;
 };
 
 } // namespace detail
@@ -325,6 +367,37 @@ RegistryValue valueFromRow(const Statement& row)
     else
         value.text = row.text(2);
     return value;
+}
+
+// The rows of key and of each missing parent; an SQLite code.
+int insertKeyRows(sqlite3* db, const QString& key)
+{
+    QString partial;
+    for (const QString& part : key.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        partial += (partial.isEmpty() ? QString() : QStringLiteral("\\")) + part;
+        Statement insert(db, "INSERT OR IGNORE INTO keys (fold, path) VALUES (?1, ?2)");
+        if (const int code = insert.bind(1, folded(partial)).bind(2, partial).run(); code != SQLITE_OK)
+            return code;
+    }
+    return SQLITE_OK;
+}
+
+// Writes values into the key keyFold, in their order, up to the first that
+// fails; that one's SQLite code.
+int upsertValues(sqlite3* db, const QString& keyFold, const QList<RegistryValue>& values)
+{
+    for (const RegistryValue& value : values) {
+        Statement upsert(db, "INSERT INTO vals (key, fold, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+                             " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+        upsert.bind(1, keyFold).bind(2, folded(value.name)).bind(3, value.name);
+        if (value.type == RegistryValueType::Number)
+            upsert.bind(4, qint64(1)).bind(5, qint64(value.number));
+        else
+            upsert.bind(4, qint64(0)).bind(5, value.text);
+        if (const int code = upsert.run(); code != SQLITE_OK)
+            return code;
+    }
+    return SQLITE_OK;
 }
 
 // Runs work inside BEGIN IMMEDIATE ... COMMIT, rolling back when it fails.
@@ -400,6 +473,12 @@ RegistryStatus Registry::hiveStatus() const
     return FHive->brokenStatus();
 }
 
+QString Registry::hiveProblem() const
+{
+    FHive->reader();
+    return FHive->problem();
+}
+
 bool Registry::keyExists(const QString& path) const
 {
     const std::optional<QString> key = normalisedKeyPath(path);
@@ -432,18 +511,23 @@ RegistryKey Registry::createKey(const QString& path)
     if (!key)
         return RegistryKey(FHive, path, RegistryAccess::ReadWrite, RegistryStatus::InvalidName);
     const RegistryStatus status = inTransaction(*FHive, [&key](sqlite3* db, int& code) {
-        const QStringList parts = key->split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-        QString partial;
-        for (const QString& part : parts) {
-            partial += (partial.isEmpty() ? QString() : QStringLiteral("\\")) + part;
-            Statement insert(db, "INSERT OR IGNORE INTO keys (fold, path) VALUES (?1, ?2)");
-            code = insert.bind(1, folded(partial)).bind(2, partial).run();
-            if (code != SQLITE_OK)
-                break;
-        }
+        code = insertKeyRows(db, *key);
         return RegistryStatus::Ok;
     });
     return RegistryKey(FHive, *key, RegistryAccess::ReadWrite, status);
+}
+
+RegistryStatus Registry::writeKey(const QString& path, const QList<RegistryValue>& values)
+{
+    const std::optional<QString> key = normalisedKeyPath(path);
+    if (!key || key->isEmpty())
+        return RegistryStatus::InvalidName;
+    return inTransaction(*FHive, [&](sqlite3* db, int& code) {
+        code = insertKeyRows(db, *key);
+        if (code == SQLITE_OK)
+            code = upsertValues(db, folded(*key), values);
+        return RegistryStatus::Ok;
+    });
 }
 
 RegistryStatus Registry::deleteKey(const QString& path)
@@ -577,19 +661,7 @@ RegistryStatus RegistryKey::writeValues(const QList<RegistryValue>& values)
     const RegistryStatus status = inTransaction(*FHive, [&](sqlite3* db, int&) {
         if (!keyRowExists(db, keyFold))
             return RegistryStatus::KeyNotFound;
-        for (const RegistryValue& value : values) {
-            Statement upsert(db, "INSERT INTO vals (key, fold, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
-                                 " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
-            upsert.bind(1, keyFold).bind(2, folded(value.name)).bind(3, value.name);
-            if (value.type == RegistryValueType::Number)
-                upsert.bind(4, qint64(1)).bind(5, qint64(value.number));
-            else
-                upsert.bind(4, qint64(0)).bind(5, value.text);
-            if (const int code = upsert.run(); code != SQLITE_OK) {
-                failed = code;
-                break;
-            }
-        }
+        failed = upsertValues(db, keyFold, values);
         return RegistryStatus::Ok;
     });
     if (status != RegistryStatus::Ok)

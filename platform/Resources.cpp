@@ -81,32 +81,38 @@ QList<ResourceEntry> readDirectory(const QString& path)
     const QByteArray footer = f.read(kFooterSize);
     if (footer.size() != kFooterSize || std::memcmp(footer.constData(), kMagic, 8) != 0)
         return {};
-    const qint64 dirOffset = qint64(getLE(footer.constData() + 8, 8));
-    const qint64 dirSize = qint64(getLE(footer.constData() + 16, 8));
+    // Every offset and size is read as the unsigned number it is and checked
+    // against what lies before it, by subtraction: a damaged table could
+    // otherwise make a sum wrap and pass.
+    const quint64 end = quint64(f.size() - kFooterSize);
+    const quint64 dirOffset = getLE(footer.constData() + 8, 8);
+    const quint64 dirSize = getLE(footer.constData() + 16, 8);
     const quint32 count = quint32(getLE(footer.constData() + 24, 4));
-    if (dirOffset < 0 || dirSize < 0 || dirOffset + dirSize != f.size() - kFooterSize || !f.seek(dirOffset))
+    if (dirOffset > end || dirSize != end - dirOffset || !f.seek(qint64(dirOffset)))
         return {};
-    const QByteArray dir = f.read(dirSize);
-    if (dir.size() != dirSize)
+    const QByteArray dir = f.read(qint64(dirSize));
+    if (quint64(dir.size()) != dirSize)
         return {};
 
     QList<ResourceEntry> entries;
-    qint64 at = 0;
+    quint64 at = 0;
     for (quint32 i = 0; i < count; ++i) {
-        if (at + 4 > dir.size())
+        if (dirSize - at < 4)
             return {};
-        const qint64 nameLen = qint64(getLE(dir.constData() + at, 4));
+        const quint64 nameLen = getLE(dir.constData() + at, 4);
         at += 4;
-        if (at + nameLen + 16 > dir.size())
+        if (dirSize - at < 16 || nameLen > dirSize - at - 16)
             return {};
         ResourceEntry e;
-        e.name = QString::fromUtf8(dir.constData() + at, nameLen);
+        e.name = QString::fromUtf8(dir.constData() + at, qsizetype(nameLen));
         at += nameLen;
-        e.offset = qint64(getLE(dir.constData() + at, 8));
-        e.size = qint64(getLE(dir.constData() + at + 8, 8));
+        const quint64 offset = getLE(dir.constData() + at, 8);
+        const quint64 size = getLE(dir.constData() + at + 8, 8);
         at += 16;
-        if (e.offset < 0 || e.size < 0 || e.offset + e.size > dirOffset)
+        if (offset > dirOffset || size > dirOffset - offset)
             return {};
+        e.offset = qint64(offset);
+        e.size = qint64(size);
         entries.append(e);
     }
     return entries;

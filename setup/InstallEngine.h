@@ -33,14 +33,24 @@ extern int FinishAction;
 // The step labels' keys on the "mainui" page: "installing_s1" .. "installing_s5".
 constexpr int InstallStepCount = 5;
 
-// 1 Prepare: recreate the install folder. 2 Export: write the payload into
-// the work folder. 3 Extract: unpack it into the install folder. 4 Write:
-// icon font, launchers, app registration, uninstaller, uninstall record.
-// 5 Verify: the install folder exists. Any other n does nothing.
+// 1 Prepare: recreate the install folder, only when it is missing, empty,
+// this package's install (its manifest says so) or one the user agreed to
+// lose (ReplaceConfirmedFolder); on an update the old record goes first.
+// Only one run installs this package at a time. 2 Export: write the payload
+// into the work folder. 3 Extract: unpack it into the install folder.
+// 4 Write: icon font, uninstaller, launchers, app registration, the install
+// manifest and the uninstall record, ending at the first failure. 5 Verify:
+// the install folder exists and, after a run without failure, holds every
+// file of its manifest with its size; otherwise the record this run wrote is
+// withdrawn. Any other n does nothing.
 void InstallStep(int n);
 
 // 0 when InstallError is empty, else 2.
 int InstallExitCode();
+
+// The error page's clean-up of the install folder: deleted only when it is
+// this package's install (or empty), never a folder step 1 refused.
+void DeleteOwnInstallFolder();
 
 // Closes the program (1), or starts the installed game and closes (2). The
 // game starts as the user the installer runs for: after an install as root
@@ -53,8 +63,9 @@ void SetPackageResources(const Platform::ResourceFile* resources);
 
 // Installs the font resource as fileName in the user's font folder (or, for
 // all users, the machine's) and names it in that root's font list as
-// valueName. Nothing is written when the file or the value is already there
-// (false). fontconfig's cache of that folder is refreshed.
+// valueName, by way of a copy in the work folder. Nothing is written when the
+// file or the value is already there, or when the resource cannot be
+// exported (false). fontconfig's cache of that folder is refreshed.
 bool InstallFontResource(const QString& resource, const QString& fileName, const QString& valueName, bool allUsers);
 
 // What the installing page shows while the drive runs.

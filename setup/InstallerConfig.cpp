@@ -97,7 +97,7 @@ void SetDefaults(TAppInfo& info)
     info.AppDataPath = ExpandPath(QStringLiteral("%APPDATA%/Tarvel Software/Reactorium/"));
     info.InstallPathAll = IncludeTrailingSlash(ExpandPath(QStringLiteral("%PROGRAMFILES%/Tarvel Software/Reactorium 1986/")));
     info.InstallPathUser = IncludeTrailingSlash(ExpandPath(QStringLiteral("%LOCALAPPDATA%/Tarvel Software/Reactorium 1986/")));
-    info.TerminateProcesses = {QStringLiteral("Reactorium")};
+    info.TerminateProcesses = GameProcessNames({QStringLiteral("Reactorium")});
     info.InstallSupport = TInstallSupport::ThisUser;
     info.AllowCreateShortcut = true;
     info.AllowCustomPath = true;

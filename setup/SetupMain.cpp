@@ -3,6 +3,7 @@
 #include "fluent_kit/QFX.Application.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Processes.h"
+#include "platform/Signals.h"
 #include "setup/InstallEngine.h"
 #include "setup/InstallerConfig.h"
 #include "setup/SetupWizard.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
-#include <QUuid>
 
 #include <cstdio>
 #include <memory>
@@ -29,8 +29,14 @@ QString CaptionSuffix;
 int StartPage = 2;
 int CurrentPage = 0;
 QString WorkFolder;
+QString ReplaceConfirmedFolder;
 
 namespace {
+
+// Work folders are "tarvelsoft-installer-<pid>-XXXXXX" in the private
+// temporary folder (see CreateWorkFolder: a later run tells by them whether
+// the run that made one is gone).
+const QString WorkFolderPrefix = QStringLiteral("tarvelsoft-installer-");
 
 // Held from the main sequence to the end of the process.
 std::unique_ptr<TInstanceGuard> gInstanceGuard;
@@ -71,25 +77,36 @@ QString HelpText()
 
 // ---- Module start and end ----
 
+namespace {
+
+void deleteWorkFolder(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    try {
+        DeleteFolder(ExcludeTrailingSlash(folder));
+    } catch (const EFolderError&) {
+        // Left behind in the private temporary folder, for the next run to remove.
+    }
+}
+
+} // namespace
+
 void ModuleStart()
 {
     ChooseStartupLanguage();
     OptionsTable.clear();
-    WorkFolder = ExpandPath(QStringLiteral("%TEMP%/")) + QLatin1String("tarvelsoft/installer/")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower() + QLatin1Char('/');
-    QDir().mkpath(WorkFolder);
+    // A run killed outright (SIGKILL, a power cut) left its copy of the package.
+    RemoveStaleWorkFolders(WorkFolderPrefix);
+    const QString folder = CreateWorkFolder(WorkFolderPrefix);
+    WorkFolder = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+    Platform::EndOnTerminationSignals([folder] { deleteWorkFolder(folder); });
 }
 
 void ModuleEnd()
 {
     OptionsTable.clear();
-    if (!WorkFolder.isEmpty() && QFileInfo(WorkFolder).isDir()) {
-        try {
-            DeleteFolder(ExcludeTrailingSlash(WorkFolder));
-        } catch (const EFolderError&) {
-            // Left behind in the private temporary folder; nothing else to do on the way out.
-        }
-    }
+    deleteWorkFolder(WorkFolder);
     gInstanceGuard.reset();
 }
 
@@ -232,6 +249,10 @@ void ProcessCommandLine()
         RestartSelf(QStringLiteral("--alluser"), true);
     if (AppInfo.InstallPath.isEmpty())
         AppInfo.FetchInstallPath();
+    // Without the wizard's question, "--force" is the user's word that the
+    // folder may go.
+    if (mode != TRunMode::Normal && UserGaveForce())
+        ReplaceConfirmedFolder = ExcludeTrailingSlash(AppInfo.InstallPath);
 
     switch (mode) {
     case TRunMode::Normal:
@@ -243,6 +264,27 @@ void ProcessCommandLine()
     case TRunMode::Silent:
         RunSilentInstall();
     }
+}
+
+bool UserGaveForce()
+{
+    QStringList arguments;
+    for (int i = 1; i <= CommandLineArgumentCount(); ++i)
+        arguments << CommandLineArgument(i);
+    // A restart passes its own switches, "--force", then the arguments it
+    // was started with; a restart of a restart does so again.
+    for (;;) {
+        qsizetype own = 0;
+        if (!arguments.isEmpty() && IsSwitchArgument(arguments.first(), QStringLiteral("alluser")))
+            own = 1;
+        else if (!arguments.isEmpty() && IsSwitchArgument(arguments.first(), QStringLiteral("language")))
+            own = 2;
+        if (own == 0 || arguments.size() <= own || !IsSwitchArgument(arguments.at(own), QStringLiteral("force")))
+            break;
+        arguments = arguments.mid(own + 1);
+    }
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [](const QString& argument) { return IsSwitchArgument(argument, QStringLiteral("force")); });
 }
 
 void RunSilentInstall()
@@ -301,7 +343,7 @@ int RunSetup(int argc, char** argv)
         reportStartupFailure(error.Message());
         return 1;
     }
-    SetModuleEndProcedure(ModuleEnd);
+    SetModuleEndProcedure([](int) { ModuleEnd(); });
     int exitCode = 0;
     try {
         MainSequence();
@@ -311,7 +353,7 @@ int RunSetup(int argc, char** argv)
         reportStartupFailure(QString::fromUtf8(error.what()));
         exitCode = 1;
     }
-    RunModuleEndProcedure();
+    RunModuleEndProcedure(exitCode);
     return exitCode;
 }
 

@@ -24,6 +24,11 @@ extern int StartPage;
 extern int CurrentPage;
 // The per-run working folder, with a trailing "/".
 extern QString WorkFolder;
+// The folder the user agreed to lose to the install although it is no
+// install of this package: the one answered "No" on the wizard's
+// folder-exists question, or, in a silent or "--start" run, the install
+// folder when the user gave "--force" (not the one a restart adds).
+extern QString ReplaceConfirmedFolder;
 
 // ---- The command line ----
 
@@ -31,8 +36,11 @@ extern QString WorkFolder;
 QString HelpText();
 // ---- Start-up ----
 
-// Language, the options table and the work folder. Throws ELanguageError
-// when the translation package cannot be read.
+// Language, the options table and the work folder: a fresh one of this run,
+// made with mkdtemp in the private temporary folder, after the work folders
+// of runs that no longer live are removed. SIGTERM, SIGINT and SIGHUP from
+// then on remove it before the process ends. Throws ELanguageError when the
+// translation package cannot be read.
 void ModuleStart();
 // Deletes the work folder (ignoring failures), clears the options table and
 // leaves the single-instance guard.
@@ -46,6 +54,9 @@ void MainSequence();
 void ApplyPreviousInstall();
 // Reads the switches in their fixed order; may end the process.
 void ProcessCommandLine();
+// Whether the user gave "--force": the one a restart puts after its own
+// switches ("--alluser" or "--language <id>") does not count.
+bool UserGaveForce();
 // Waits for the game to end, runs the five steps and finishes; ends the process.
 [[noreturn]] void RunSilentInstall();
 

@@ -215,7 +215,7 @@ void TFormMain::InstallType_AllUserCheck(FXButton* sender)
 
 void TFormMain::Navigation_TerminateClick()
 {
-    LastFoundProcess.KillProcess();
+    KillRunningProcesses(AppInfo.TerminateProcesses);
 }
 
 void TFormMain::Navigation_RunClick()
@@ -229,14 +229,7 @@ void TFormMain::FXButton1Click()
     if (ShowMessageDialog(dialogs("areyousure"), dialogs("deletetemp_text"), TDialogButtons::YesNo) != TModalResult::Yes)
         return;
     // Each part is attempted on its own; the page stays whatever happens.
-    const QString folder = ExcludeTrailingSlash(AppInfo.InstallPath);
-    if (!AppInfo.InstallPath.isEmpty() && QFileInfo(folder).isDir()) {
-        try {
-            DeleteFolder(folder);
-        } catch (const EFolderError&) {
-            // A folder the programs must never delete, or one that went away meanwhile.
-        }
-    }
+    DeleteOwnInstallFolder();
     try {
         RemoveUninstallRegistry(AppInfo);
     } catch (const EInstallerError&) {
@@ -339,8 +332,11 @@ int TFormMain::NextPage(int p)
             Option_SetPath->SetText(IncludeTrailingSlash(typed) + name);
             return PageNone;
         }
-        // No: the existing folder is replaced by the install.
-        return answer == TModalResult::No ? PageReady : PageNone;
+        // No: the existing folder is replaced by the install, and the user said so.
+        if (answer != TModalResult::No)
+            return PageNone;
+        ReplaceConfirmedFolder = QDir::cleanPath(typed);
+        return PageReady;
     }
 
     case PageReady:

@@ -198,7 +198,7 @@ private:
     std::atomic<bool> FFailed{false};
 };
 
-bool extractAll(const TArchiveLocation& location, const QString& destination)
+bool extractAll(const TArchiveLocation& location, const QString& destination, QList<TManifestEntry>* unpacked)
 {
     // An empty destination would otherwise read as the filesystem root.
     if (destination.isEmpty())
@@ -208,25 +208,32 @@ bool extractAll(const TArchiveLocation& location, const QString& destination)
         return false;
     const QString root = QDir::cleanPath(destination) + QLatin1Char('/');
     const std::optional<Plan> plan = makePlan(archive.get(), root);
-    if (!plan || !makeFolders(root, plan->Folders))
+    // A package without a single file would install nothing and call it a success.
+    if (!plan || plan->Files.empty() || !makeFolders(root, plan->Folders))
         return false;
-    return Extraction(location, *plan).Run(archive.get());
+    if (!Extraction(location, *plan).Run(archive.get()))
+        return false;
+    if (unpacked) {
+        for (const FileEntry& file : plan->Files)
+            *unpacked << TManifestEntry{file.Path, qint64(file.Size), file.Crc};
+    }
+    return true;
 }
 
 } // namespace
 
-bool UnpackArchive(const QString& zipPath, const QString& destination)
+bool UnpackArchive(const QString& zipPath, const QString& destination, QList<TManifestEntry>* unpacked)
 {
     if (!QFileInfo(zipPath).isFile())
         return false;
-    const bool extracted = extractAll(TArchiveLocation{zipPath}, destination);
+    const bool extracted = extractAll(TArchiveLocation{zipPath}, destination, unpacked);
     const bool deleted = QFile::remove(zipPath);
     return extracted && deleted;
 }
 
-bool UnpackArchiveAt(const TArchiveLocation& archive, const QString& destination)
+bool UnpackArchiveAt(const TArchiveLocation& archive, const QString& destination, QList<TManifestEntry>* unpacked)
 {
-    return extractAll(archive, destination);
+    return extractAll(archive, destination, unpacked);
 }
 
 bool ArchiveReadable(const TArchiveLocation& archive)

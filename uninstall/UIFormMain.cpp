@@ -248,7 +248,7 @@ int TFormMain::NextPage(int n)
 
 void TFormMain::Navigation_TerminateClick()
 {
-    LastFoundProcess.KillProcess();
+    KillRunningProcesses(TerminateProcesses);
 }
 
 void TFormMain::UninstallTickTimer()

@@ -1,11 +1,13 @@
 #include "uninstall/UninstallEngine.h"
 
+#include "installer_shared/InstallManifest.h"
 #include "installer_shared/InstallerShared.h"
 #include "installer_shared/Tav.WindowsRT.AppRegistration.h"
 #include "uninstall/UninstallMain.h"
 #include "util/Tav.Files.h"
 #include "util/Tav.Paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -69,11 +71,35 @@ void removeLaunchers()
 
 // ---- Step 2: Delete files ----
 
-// Deletes folder with its contents when it exists. What cannot be removed
-// stays behind without a failure; only a path that is no folder of ours to
-// delete (not absolute, or the user's or the system's own) fails.
-bool deleteFolderIfPresent(const QString& path)
+// The record's folder goes only when it is this package's install: its
+// manifest says so (or, for an install older than the manifest, it holds the
+// game and the uninstaller), or it is empty. The manifest goes last, so that
+// a run killed meanwhile still finds the folder to be ours. What cannot be
+// removed stays behind without a failure.
+bool deleteInstallFolder()
 {
+    const QString folder = ExcludeTrailingSlash(AppInfo.InstallPath);
+    const TInstallFolder kind = ClassifyInstallFolder(folder, true);
+    if (kind == TInstallFolder::Missing)
+        return true;
+    if (kind == TInstallFolder::Foreign) {
+        Log(QStringLiteral("(!) \"%1\" holds no installation of %2; nothing was deleted.").arg(folder, AppName));
+        return false;
+    }
+    try {
+        DeleteFolder(folder, ManifestFileName);
+    } catch (const EFolderError& error) {
+        Log(QStringLiteral("(!) ") + QString::fromUtf8(error.what()));
+        return false;
+    }
+    return true;
+}
+
+// The settings-and-data folder, whatever is in it; only the user's and the
+// system's own folders are refused.
+bool deleteDataFolder()
+{
+    const QString& path = AppInfo.AppDataPath;
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return true;
     try {
@@ -86,9 +112,9 @@ bool deleteFolderIfPresent(const QString& path)
 
 void deleteFiles()
 {
-    if (!deleteFolderIfPresent(AppInfo.InstallPath))
+    if (!deleteInstallFolder())
         fail("DELETE_FILES");
-    if (AppInfo.RemoveProgramData && !deleteFolderIfPresent(AppInfo.AppDataPath))
+    if (AppInfo.RemoveProgramData && !deleteDataFolder())
         fail("DELETE_DATA");
 }
 
@@ -105,8 +131,19 @@ void removeRecord()
 
 } // namespace
 
+bool InstallLocationRefused()
+{
+    return AppInfo.InstallPath.isEmpty() || !QDir::isAbsolutePath(AppInfo.InstallPath);
+}
+
 void DoUninstallStep(int n)
 {
+    if (n >= 1 && n <= UninstallStepCount && InstallLocationRefused()) {
+        if (n == 1)
+            Log(QStringLiteral("(!) The uninstall record names no install folder; nothing was removed."));
+        fail("DELETE_FILES");
+        return;
+    }
     switch (n) {
     case 1:
         removeLaunchers();
@@ -130,7 +167,8 @@ int UninstallExitCode()
 
 void FinishUninstall()
 {
-    ExitProcedure(UninstallExitCode(), AutoDelete);
+    // The relocated copy removes itself and its folder at its very end.
+    ExitProcedure(UninstallExitCode(), AutoDelete && !RunsFromRelocationFolder());
 }
 
 bool Finishing()

@@ -19,13 +19,19 @@ extern QString UninstallError;
 constexpr int UninstallStepCount = 4;
 
 // 1 Prepare: the launchers (Start menu and desktop) of the install's kind.
-// 2 Delete files: the install folder, then the settings-and-data folder when
-// asked; entries that cannot go stay behind without a failure, and the
-// user's and the system's own folders are never deleted ("DELETE_FILES").
-// 3 Remove config: the uninstall record. 4 Finishing up: nothing.
-// Any other n does nothing. Raises EUninstallError only for a launcher that
-// exists but cannot be deleted.
+// 2 Delete files: the install folder, only when it is this package's install
+// (its manifest, see installer_shared/InstallManifest.h) or empty, then the
+// settings-and-data folder when asked; entries that cannot go stay behind
+// without a failure, and the user's and the system's own folders are never
+// deleted ("DELETE_FILES", "DELETE_DATA"). 3 Remove config: the uninstall
+// record. 4 Finishing up: nothing. When InstallLocationRefused, steps 1 to 4
+// do nothing but fail with "DELETE_FILES". Any other n does nothing. Raises
+// EUninstallError only for a launcher that exists but cannot be deleted.
 void DoUninstallStep(int n);
+
+// Whether the record's install folder is empty or relative: such a record
+// names no folder that could be checked, and the run removes nothing.
+bool InstallLocationRefused();
 
 // 0 when UninstallError is empty, else 2.
 int UninstallExitCode();

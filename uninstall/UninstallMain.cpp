@@ -7,13 +7,16 @@
 #include "platform/Launch.h"
 #include "platform/ProgramFile.h"
 #include "platform/Processes.h"
+#include "platform/Signals.h"
 #include "uninstall/UninstallEngine.h"
 #include "uninstall/UninstallWizard.h"
 #include "util/Tav.CommandLine.h"
 #include "util/Tav.Console.h"
+#include "util/Tav.Files.h"
 #include "util/Tav.Paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -25,9 +28,10 @@ namespace Uninstall {
 
 const QString AppName = QStringLiteral("Reactorium 1986");
 const QString AppDataFolder = QStringLiteral("%APPDATA%/Tarvel Software/Reactorium/");
-const QStringList TerminateProcesses{QStringLiteral("Reactorium")};
+QStringList TerminateProcesses = GameProcessNames({QStringLiteral("Reactorium")});
 const QString AppModelID;
 const QString RelocatedFileName = QStringLiteral("uninstaller_temp");
+const QString RelocationFolderPrefix = QStringLiteral("tarvelsoft-uninstall-");
 const QString LauncherSuffix = QStringLiteral(".desktop");
 
 TAppInfo AppInfo;
@@ -72,10 +76,34 @@ void ModuleStart()
     ChooseStartupLanguage();
 }
 
+namespace {
+
+// The relocated copy and the folder it was made in. Not on a restart (3, 4):
+// the new process starts from this file, the elevated one only once the user
+// has agreed, which may be long after this process ended; it deletes the
+// file itself when it ends.
+void removeRelocatedCopy(int exitCode)
+{
+    if (exitCode == 3 || exitCode == 4)
+        return;
+    const QFileInfo self(Platform::ProgramFile());
+    QFile::remove(self.filePath());
+    QDir().rmdir(self.path());
+}
+
+} // namespace
+
 void MainSequence()
 {
     LoadDialogButtonCaptions();
     IsAdmin = Platform::IsAdministrator();
+    // The copy in the temporary folder goes whenever it ends, whatever way
+    // it was started and however it ends. Unlike Windows, Linux lets a
+    // running program's file be deleted, so no later helper is needed.
+    if (RunsFromRelocationFolder()) {
+        SetModuleEndProcedure(removeRelocatedCopy);
+        Platform::EndOnTerminationSignals([] { removeRelocatedCopy(0); });
+    }
     LookupInstallation();
     RelocateToTemp();
     ParseCommandLine();
@@ -107,6 +135,12 @@ QString comparableFolder(const QString& folder)
 
 } // namespace
 
+bool RunsFromRelocationFolder()
+{
+    const QFileInfo self(Platform::ProgramFile());
+    return self.fileName() == RelocatedFileName && QFileInfo(self.path()).fileName().startsWith(RelocationFolderPrefix);
+}
+
 bool RunsFromInstallFolder()
 {
     if (AppInfo.InstallPath.isEmpty())
@@ -118,26 +152,30 @@ void RelocateToTemp()
 {
     if (!RunsFromInstallFolder())
         return;
-    const QString folder = ExpandPath(QStringLiteral("%TEMP%/"));
-    const QString target = folder + RelocatedFileName;
-
-    QFile old(target);
-    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
-        if (!old.remove())
-            throw EUninstallError(QStringLiteral("Cannot delete \"%1\": %2").arg(target, old.errorString()));
-    }
+    const QString temp = ExpandPath(QStringLiteral("%TEMP%/"));
+    // A fresh folder of this run's own: at a fixed name in a shared temporary
+    // folder someone else's file could stand, or be swapped in.
+    const QString folder = CreatePrivateFolder(RelocationFolderPrefix);
+    if (folder.isEmpty())
+        throw EUninstallError(QStringLiteral("Cannot make a folder for the uninstaller copy in \"%1\".").arg(temp));
+    const QString target = folder + QLatin1Char('/') + RelocatedFileName;
     QFile self(Platform::ProgramFile());
-    if (!self.copy(target))
+    if (!self.copy(target)) {
+        QDir().rmdir(folder);
         throw EUninstallError(QStringLiteral("Cannot copy the uninstaller to \"%1\": %2").arg(target, self.errorString()));
+    }
 
     // The copy writes to the console this process was called from.
     sysconsole::HandDownConsole();
     const QStringList arguments = QStringList{QStringLiteral("--auto-delete")} + CommandLineArguments();
     const Platform::StartResult started =
-        Platform::StartDetached(target, arguments, ExcludeTrailingSlash(folder), Platform::StartAs::CurrentUser);
+        Platform::StartDetached(target, arguments, ExcludeTrailingSlash(temp), Platform::StartAs::CurrentUser);
     // Ending with 0 would tell the caller the uninstall is under way.
-    if (!started.started())
+    if (!started.started()) {
+        QFile::remove(target);
+        QDir().rmdir(folder);
         throw EUninstallError(QStringLiteral("Cannot start the uninstaller copy \"%1\".").arg(target));
+    }
     QThread::msleep(500);
     EndProcess(0);
 }
@@ -216,16 +254,19 @@ int RunUninstall(int argc, char** argv)
         reportFailure(error.Message());
         return 1;
     }
+    int exitCode = 0;
     try {
         MainSequence();
-        return application->exec();
+        exitCode = application->exec();
     } catch (const std::exception& error) {
         // A relocation that failed, a launcher that could not be deleted in
         // the silent run, no display for the window: the program ends with
         // the error rather than vanish.
         reportFailure(QString::fromUtf8(error.what()));
-        return 1;
+        exitCode = 1;
     }
+    RunModuleEndProcedure(exitCode);
+    return exitCode;
 }
 
 } // namespace Uninstall

@@ -14,12 +14,15 @@ namespace Uninstall {
 extern const QString AppName;            // "Reactorium 1986"
 // The game's settings-and-data folder, where it keeps its save file; a path template.
 extern const QString AppDataFolder;
-// The programs that must not run while the install folder goes: the game.
-extern const QStringList TerminateProcesses;
+// The programs that must not run while the install folder goes: the game
+// (see GameProcessNames). Tests that drive the wizard give it a name of their own.
+extern QStringList TerminateProcesses;
 // Empty: this package registers no application ID.
 extern const QString AppModelID;
-// The file name of the copy that does the work from the temporary folder.
-extern const QString RelocatedFileName; // "uninstaller_temp"
+// The file name of the copy that does the work from the temporary folder,
+// and how the fresh folder it is put in begins.
+extern const QString RelocatedFileName;      // "uninstaller_temp"
+extern const QString RelocationFolderPrefix; // "tarvelsoft-uninstall-"
 // The launchers Setup writes are named after the application: AppName + this.
 extern const QString LauncherSuffix;     // ".desktop"
 
@@ -77,11 +80,16 @@ void LookupInstallation();
 // ignored, as the folder names of the record may differ in case).
 bool RunsFromInstallFolder();
 
+// Whether the program is a relocated copy: RelocatedFileName in a folder
+// RelocateToTemp made. Such a copy deletes itself and its folder whenever it
+// ends (a restart excepted), also on SIGTERM, SIGINT or SIGHUP.
+bool RunsFromRelocationFolder();
+
 // When the program runs from the install folder, which it is about to
-// delete: copies itself to RelocatedFileName in the private temporary folder,
-// starts the copy there with "--auto-delete" and its own arguments, waits
-// 500 ms and ends with 0. Raises EUninstallError when the copy cannot be
-// made or started.
+// delete: copies itself to RelocatedFileName in a fresh folder made with
+// mkdtemp in the private temporary folder, starts the copy with
+// "--auto-delete" and its own arguments, waits 500 ms and ends with 0.
+// Raises EUninstallError when the copy cannot be made or started.
 void RelocateToTemp();
 
 // Reads the switches in their fixed order; may end the process (help, the

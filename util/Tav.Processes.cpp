@@ -1,18 +1,42 @@
 #include "util/Tav.Processes.h"
 
-#include "platform/Processes.h"
 #include "util/Tav.Shortcuts.h"
 
-#include <QFileInfo>
+namespace {
+
+TProcess fromInfo(const Platform::ProcessInfo& info)
+{
+    TProcess process;
+    process.Module = info.module;
+    process.FileName = info.fileName;
+    process.Command = info.command;
+    process.PID = info.pid;
+    process.ParentPID = info.parentPid;
+    process.Threads = info.threads;
+    process.Priority = info.priority;
+    process.StartTime = info.startTime;
+    return process;
+}
+
+} // namespace
+
+namespace {
+
+Platform::ProcessHold holdOf(const TProcess& process)
+{
+    return process.Hold.isHeld() ? process.Hold : Platform::ProcessHold::take(process.PID, process.StartTime);
+}
+
+} // namespace
 
 void TProcess::CloseProcess() const
 {
-    Platform::SendTerminate(PID);
+    holdOf(*this).terminate();
 }
 
 void TProcess::KillProcess() const
 {
-    Platform::SendKill(PID);
+    holdOf(*this).kill();
 }
 
 QIcon TProcess::GetIcon() const
@@ -23,30 +47,34 @@ QIcon TProcess::GetIcon() const
 QList<TProcess> GetProcessList()
 {
     QList<TProcess> processes;
-    for (const Platform::ProcessInfo& info : Platform::ProcessSnapshot()) {
-        TProcess process;
-        process.Module = info.module;
-        process.FileName = info.fileName;
-        process.Command = info.command;
-        process.PID = info.pid;
-        process.ParentPID = info.parentPid;
-        process.Threads = info.threads;
-        process.Priority = info.priority;
-        processes << process;
-    }
+    for (const Platform::ProcessInfo& info : Platform::ProcessSnapshot())
+        processes << fromInfo(info);
     return processes;
+}
+
+QList<TProcess> FindProcesses(const QString& name)
+{
+    QList<TProcess> found;
+    if (name.isEmpty())
+        return found;
+    for (const Platform::ProcessInfo& info : Platform::ProcessSnapshot()) {
+        if (info.module != name || !Platform::IsWatchable(info))
+            continue;
+        TProcess process = fromInfo(info);
+        // One that cannot be held has ended since the snapshot.
+        process.Hold = Platform::ProcessHold::take(info.pid, info.startTime);
+        if (process.Hold.isHeld())
+            found << process;
+    }
+    return found;
 }
 
 bool FindProcess(const QString& name, TProcess& process)
 {
     process.Clear();
-    if (name.isEmpty())
+    const QList<TProcess> found = FindProcesses(name);
+    if (found.isEmpty())
         return false;
-    for (const TProcess& candidate : GetProcessList()) {
-        if (candidate.Module == name) {
-            process = candidate;
-            return true;
-        }
-    }
-    return false;
+    process = found.first();
+    return true;
 }

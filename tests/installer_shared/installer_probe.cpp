@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     const QString mode = arguments.value(0);
     const QString value = arguments.value(1);
     if (mode == "fatal") {
-        SetModuleEndProcedure([value] { writeFile(value, "module end"); });
+        SetModuleEndProcedure([value](int) { writeFile(value, "module end"); });
         FatalExit("Another instance of the installer is already running", 5);
     }
     if (mode == "restart")

@@ -2,20 +2,25 @@
 
 #include "platform/Registry.h"
 #include "support/HermeticEnvironment.h"
+#include "support/OtherUsers.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnvironment.h"
 #include "util/Tav.CommandLine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using Platform::Registry;
 using Platform::RegistryHive;
@@ -127,6 +132,36 @@ TEST(PreviousInstall, ReadsVersionsWithAnySeparatorAndToleratesMissingValues)
     clearRecords();
 }
 
+TEST(PreviousInstall, AHiveThatCannotBeReadCountsAsHoldingARecordAndIsReported)
+{
+    clearRecords();
+    // The machine's record exists; the user's hive, looked at first, is damaged.
+    addRecord(RegistryHive::LocalMachine, "/opt/machine-copy/", "2.0.0.0");
+    const QString config = TestSupport::HermeticRoot() + "/damaged-config";
+    TestSupport::ScopedEnvironment env;
+    env.set("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const QString hive = Registry::hiveFileName(RegistryHive::CurrentUser);
+    QDir().mkpath(QFileInfo(hive).path());
+    QFile file(hive);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is no database, whatever its name says, and long enough to be looked at");
+    file.close();
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const TPreviousInstall found = GetPreviousInstall(App, TInstallSupport::Both);
+    // On the console when a shell started the tests, else where a dialog cannot be.
+    const QString report = QString::fromStdString(::testing::internal::GetCapturedStdout()
+                                                  + ::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(found.Exists);
+    EXPECT_EQ(found.Kind, TInstallSupport::ThisUser);
+    EXPECT_TRUE(found.InstallPath.isEmpty());
+    EXPECT_TRUE(found.Version.IsEmpty());
+    EXPECT_TRUE(report.contains("(!) The registry hive " + hive + " is damaged")) << qPrintable(report);
+    EXPECT_TRUE(report.contains("counts as present")) << qPrintable(report);
+    clearRecords();
+}
+
 TEST(UninstallRecord, WritesEveryValueInOrderWithItsTypeAndMeasuredSize)
 {
     clearRecords();
@@ -224,10 +259,44 @@ TEST(RunningProcesses, ListsTheRunningNamesAndKeepsTheLastFound)
 
     EXPECT_TRUE(RunningProcesses({"tavfakegame"}).isEmpty()) << "letter case counts";
 
-    LastFoundProcess.PID = qint32(running.processId());
+    ASSERT_FALSE(RunningProcesses({"TavFakeGame"}).isEmpty());
     LastFoundProcess.KillProcess();
     EXPECT_TRUE(running.waitForFinished(5000));
     EXPECT_TRUE(RunningProcesses({"TavFakeGame"}).isEmpty());
+}
+
+TEST(RunningProcesses, KillingEndsEveryCopyOfEveryName)
+{
+    const QString folder = TestSupport::HermeticRoot() + "/games";
+    QDir().mkpath(folder);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QStringList names = {"TavKillA" + pid, "TavKillB" + pid, "TavKillSpared" + pid};
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (const QString& name : {names[0], names[0], names[1], names[2]}) {
+        QFile::copy("/bin/sleep", folder + "/" + name);
+        copies.push_back(std::make_unique<QProcess>());
+        copies.back()->start(folder + "/" + name, {"30"});
+        ASSERT_TRUE(copies.back()->waitForStarted());
+    }
+
+    KillRunningProcesses(names.mid(0, 2));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(copies[i]->waitForFinished(5000)) << "copy " << i;
+    EXPECT_EQ(copies[3]->state(), QProcess::Running) << "a name not asked for";
+    EXPECT_EQ(RunningProcesses(names), QStringList{names[2]});
+    copies[3]->kill();
+    copies[3]->waitForFinished();
+}
+
+TEST(RunningProcesses, TheGamesNameCanBeGivenByTheEnvironment)
+{
+    TestSupport::ScopedEnvironment env;
+    env.unset("TAV_GAME_PROCESS");
+    EXPECT_EQ(GameProcessNames({"Reactorium"}), QStringList{"Reactorium"});
+    env.set("TAV_GAME_PROCESS", "");
+    EXPECT_EQ(GameProcessNames({"Reactorium"}), QStringList{"Reactorium"});
+    env.set("TAV_GAME_PROCESS", "ReactoriumTest");
+    EXPECT_EQ(GameProcessNames({"Reactorium"}), QStringList{"ReactoriumTest"});
 }
 
 TEST(RunningProcesses, AGameThatEndedIsNotRunningThoughNotYetCollected)
@@ -339,6 +408,34 @@ TEST(RestartSelf, ElevatedEndsWithThreeEvenWhenNothingCouldStart)
     EXPECT_EQ(run.exitCode, 3);
     QThread::msleep(300);
     EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST(RestartSelf, TheElevatedRestartRunsNothingFromTheUsersPath)
+{
+    if (const QString why = TestSupport::WhyNoOtherUsers(); !why.isEmpty())
+        GTEST_SKIP() << qPrintable(why);
+    // An ordinary user's folder early in PATH, with an elevation tool and an
+    // env of its own: after the user's consent they would run as root.
+    const QString bin = TestSupport::FolderOf(TestSupport::kOtherUser, "user-bin", 0755);
+    const QString ran = bin + "/ran";
+    for (const char* tool : {"pkexec", "env"}) {
+        QFile script(bin + "/" + tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$0\" >> \"" + QFile::encodeName(ran) + "\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::Permissions(0x7755));
+    }
+    ::chown(QFile::encodeName(bin).constData(), TestSupport::kOtherUser, TestSupport::kOtherUser);
+
+    TestSupport::ScopedEnvironment env;
+    env.set("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+    const QStringList command = TestSupport::AsUser(TestSupport::kOtherUser, {INSTALLER_PROBE, "restart-elevated", bin + "/record"});
+    QProcess probe;
+    probe.start(command.first(), command.mid(1));
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.exitCode(), 3) << probe.readAllStandardError().toStdString();
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(ran)) << qPrintable(readFile(ran));
 }
 
 TEST(ExitProcedure, EndsWithTheCodeAndDeletesTheProgramWhenAsked)

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -20,6 +19,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,19 +148,32 @@ TEST(Processes, TerminateAsksAndKillForces)
     ASSERT_TRUE(polite.waitForStarted());
     ASSERT_TRUE(stubborn.waitForReadyRead(10000));
 
-    EXPECT_TRUE(SendTerminate(qint32(polite.processId())));
+    const auto hold = [](const QProcess& process, quint64 shift = 0) {
+        const qint32 pid = qint32(process.processId());
+        return ProcessHold::take(pid, ProcessById(pid)->startTime + shift);
+    };
+    // A start time that is not the process's: another process under its id.
+    EXPECT_FALSE(hold(polite, 1).isHeld());
+    EXPECT_FALSE(hold(polite, 1).kill());
+    EXPECT_FALSE(ProcessHold::take(qint32(polite.processId()), 0).isHeld());
+    EXPECT_FALSE(polite.waitForFinished(300)) << "signalled a process other than the one meant";
+
+    const ProcessHold politeHold = hold(polite);
+    ASSERT_TRUE(politeHold.isHeld());
+    EXPECT_TRUE(politeHold.terminate());
     ASSERT_TRUE(polite.waitForFinished(10000));
     EXPECT_EQ(polite.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(politeHold.kill()) << "the process has ended";
 
-    EXPECT_TRUE(SendTerminate(qint32(stubborn.processId())));
+    const ProcessHold stubbornHold = hold(stubborn);
+    EXPECT_TRUE(stubbornHold.terminate());
     EXPECT_FALSE(stubborn.waitForFinished(300));
-    EXPECT_TRUE(SendKill(qint32(stubborn.processId())));
+    EXPECT_TRUE(stubbornHold.kill());
     EXPECT_TRUE(stubborn.waitForFinished(10000));
 
-    for (qint32 pid : {0, -1, 0x7ffffff0}) {
-        EXPECT_FALSE(SendTerminate(pid)) << pid;
-        EXPECT_FALSE(SendKill(pid)) << pid;
-    }
+    for (qint32 pid : {0, -1, 0x7ffffff0})
+        EXPECT_FALSE(ProcessHold::take(pid, 1).isHeld()) << pid;
+    EXPECT_FALSE(ProcessHold().kill());
 }
 
 TEST(Launch, DetachedProgramsGetTheirArgumentsIntactAndAreNotOurChildren)
@@ -241,22 +255,121 @@ TEST(Launch, RootStartsRunAsTheInvokingUser)
 
 TEST(Launch, ElevatedStart)
 {
+    // Tools of the same names earlier in PATH, where the user may put anything.
+    const QString bin = freshFolder("elevation-bin");
+    for (const char* tool : {"env", "sh", "pkexec"})
+        writeScript(bin + "/" + tool, "#!/bin/sh\ntouch \"$0.ran\"\n");
     ScopedEnvironment env;
+    env.set("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
     env.set("DISPLAY", ":7").set("XAUTHORITY", "/x/auth").unset("WAYLAND_DISPLAY").set("XDG_RUNTIME_DIR", "/run/user/5");
     env.set("LANG", "de_DE.UTF-8").unset("LC_ALL").unset("LC_MESSAGES");
-    const QStringList expected = {QStandardPaths::findExecutable("env"),
+    const QStringList expected = {"/usr/bin/env",
                                   "DISPLAY=:7", "XAUTHORITY=/x/auth", "XDG_RUNTIME_DIR=/run/user/5", "LANG=de_DE.UTF-8",
-                                  "/bin/sh", "--alluser", "--force", "a b"};
-    EXPECT_EQ(ElevationArguments("/bin/sh", {"--alluser", "--force", "a b"}), expected);
+                                  "/bin/sh", "-c", "exec \"$0\" \"$@\"",
+                                  "/bin/true", "--alluser", "--force", "a b"};
+    EXPECT_EQ(ElevationArguments("/bin/true", {"--alluser", "--force", "a b"}), expected);
 
     const StartStatus expectedStatus = ::geteuid() == 0 ? StartStatus::AlreadyAdministrator
-        : QStandardPaths::findExecutable("pkexec").isEmpty() ? StartStatus::NoElevationTool
-                                                              : StartStatus::Started;
+        : !QFileInfo("/usr/bin/pkexec").isExecutable() ? StartStatus::NoElevationTool
+                                                        : StartStatus::Started;
     if (expectedStatus == StartStatus::Started)
         GTEST_SKIP() << "pkexec would prompt a real user";
     const StartResult result = StartElevated("/bin/true", {});
     EXPECT_EQ(result.status, expectedStatus);
     EXPECT_EQ(result.pid, 0);
+}
+
+TEST(Launch, TheElevatedCommandRunsTheProgramWhateverItsPath)
+{
+    // What pkexec would run as root, run here as it is: env must neither take
+    // the program for a variable ("=") nor let any other character of its
+    // path or arguments change what runs.
+    const QString folder = freshFolder("elevation-odd path =x");
+    const QString program = folder + "/Set=up $HOME `touch pwned` 'q' \"d\"; x";
+    const QString out = folder + "/out";
+    writeScript(program, "#!/bin/sh\nprintf '[%s]' \"$0\" \"$@\" > \"" + QFile::encodeName(out) + "\"\n");
+    const QStringList arguments = {"--alluser", "a=b", "$HOME", ""};
+    const QStringList command = ElevationArguments(program, arguments);
+    QProcess run;
+    run.start(command.first(), command.mid(1));
+    ASSERT_TRUE(run.waitForFinished(10000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(readFile(out)), "[" + program + "][--alluser][a=b][$HOME][]");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/pwned"));
+}
+
+TEST(Launch, TheUsersProgramGetsNoneOfRootsEnvironmentOutputOrDescriptors)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a program as another user";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ::chmod(QFile::encodeName(HermeticRoot()).constData(), 0711);
+    const QString theirRuntime = freshFolder("as-user-runtime");
+    ASSERT_EQ(::chown(QFile::encodeName(theirRuntime).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    // Root's log, where its standard output and error go; and a descriptor
+    // root opened without close-on-exec.
+    const QString log = HermeticRoot() + "/root.log";
+    const int logFd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int leaked = ::open(QFile::encodeName(log).constData(), O_RDONLY);
+    ASSERT_GE(logFd, 0);
+    ASSERT_GE(leaked, 0);
+    const int savedOut = ::dup(STDOUT_FILENO), savedErr = ::dup(STDERR_FILENO);
+
+    struct Case {
+        const char* label;
+        QString runtime;
+        std::optional<QString> expected; // the XDG_RUNTIME_DIR the program gets
+    };
+    const QString usual = "/run/user/" + QString::number(nobody->pw_uid);
+    const std::optional<QString> fallback = QFileInfo(usual).isDir() ? std::optional<QString>(usual) : std::nullopt;
+    const Case cases[] = {
+        {"the user's runtime folder", theirRuntime, theirRuntime},
+        {"root's runtime folder", qEnvironmentVariable("XDG_RUNTIME_DIR"), fallback},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment env;
+        env.set("PKEXEC_UID", QByteArray::number(nobody->pw_uid)).set("SUDO_USER", "someone").set("SUDO_COMMAND", "/x");
+        env.set("TAV_SECRET", "1").set("PATH", "/root/bin:/usr/bin:/bin").set("LANG", "de_DE.UTF-8").set("DISPLAY", ":9");
+        env.set("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime)).unset("TERM");
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(logFd, STDOUT_FILENO);
+        ::dup2(logFd, STDERR_FILENO);
+        const StartResult result = StartDetached("/bin/sleep", {"10"}, HermeticRoot(), StartAs::InvokingUser);
+        ::dup2(savedOut, STDOUT_FILENO);
+        ::dup2(savedErr, STDERR_FILENO);
+        ASSERT_TRUE(result.started()) << c.label;
+
+        // Looked at from outside once the program runs.
+        const QString proc = "/proc/" + QString::number(result.pid);
+        QDeadlineTimer deadline(10000);
+        while (QFile::symLinkTarget(proc + "/exe") != QFileInfo("/bin/sleep").canonicalFilePath() && !deadline.hasExpired())
+            QThread::msleep(10);
+        QStringList environment = QString::fromLocal8Bit(readFile(proc + "/environ")).split(QChar(0), Qt::SkipEmptyParts);
+        environment.sort();
+        QStringList expected = {"DISPLAY=:9", "HOME=" + QString::fromLocal8Bit(nobody->pw_dir), "LANG=de_DE.UTF-8",
+                                "LOGNAME=" + QString::fromLocal8Bit(nobody->pw_name), "PATH=/usr/local/bin:/usr/bin:/bin",
+                                "SHELL=" + QString::fromLocal8Bit(nobody->pw_shell),
+                                "USER=" + QString::fromLocal8Bit(nobody->pw_name)};
+        if (c.expected)
+            expected << "XDG_RUNTIME_DIR=" + *c.expected;
+        expected.sort();
+        EXPECT_EQ(environment, expected) << c.label;
+
+        QStringList descriptors;
+        for (const QString& fd : QDir(proc + "/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+            descriptors << fd + " -> " + QFile::symLinkTarget(proc + "/fd/" + fd);
+        EXPECT_EQ(descriptors, (QStringList{"0 -> /dev/null", "1 -> /dev/null", "2 -> /dev/null"})) << c.label;
+        ::kill(result.pid, SIGKILL);
+    }
+    ::close(savedOut);
+    ::close(savedErr);
+    ::close(leaked);
+    ::close(logFd);
+    EXPECT_EQ(readFile(log), QByteArray());
+    ::chmod(QFile::encodeName(HermeticRoot()).constData(), 0700);
 }
 
 TEST(Launch, WebAddressesGoToXdgOpen)

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "RegistryFixtures.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
 
@@ -192,6 +193,46 @@ TEST_F(RegistryStore, DamagedHiveReadsAsEmptyAndIsReported)
     EXPECT_EQ(registry.openKey("").values(), QList<RegistryValue>{});
     EXPECT_EQ(registry.createKey("New").status(), RegistryStatus::HiveCorrupt);
     EXPECT_EQ(registry.deleteKey("Software"), RegistryStatus::HiveCorrupt);
+    EXPECT_EQ(readFile(FFile), bytes) << "a damaged hive was changed";
+}
+
+TEST_F(RegistryStore, AWriteCutShortIsRolledBackWhenTheHiveIsOpened)
+{
+    Registry(FFile).createKey("Software\\Record").writeText("InstallLocation", "/games/");
+    const QString hot = FFile + ".hot";
+    ASSERT_TRUE(TestSupport::CopyWithHotJournal(FFile, hot));
+    ASSERT_TRUE(QFile::exists(hot + "-journal"));
+
+    Registry registry(hot);
+    EXPECT_TRUE(registry.keyExists("Software\\Record"));
+    EXPECT_EQ(registry.openKey("Software\\Record").readText("InstallLocation"), std::optional<QString>("/games/"));
+    EXPECT_FALSE(registry.keyExists("filler1"));
+    EXPECT_EQ(registry.hiveStatus(), RegistryStatus::Ok);
+    EXPECT_FALSE(QFile::exists(hot + "-journal"));
+}
+
+TEST_F(RegistryStore, RowsOutOfOrderAreDamage)
+{
+    {
+        Registry registry(FFile);
+        for (const char* key : {"Order\\A1", "Order\\B2", "Order\\C3"})
+            ASSERT_EQ(registry.createKey(key).status(), RegistryStatus::Ok);
+    }
+    // The first key's row, its folded path then its path, made to sort after
+    // the others while it stays where it is: a file SQLite's quick check
+    // passes, and whose look-ups find the wrong rows.
+    QByteArray bytes = readFile(FFile);
+    const qsizetype row = bytes.indexOf("order\\a1Order\\A1");
+    ASSERT_GE(row, 0);
+    bytes[row + 6] = 'd';
+    writeFile(FFile, bytes);
+
+    ::testing::internal::CaptureStderr();
+    Registry registry(FFile);
+    EXPECT_EQ(registry.hiveStatus(), RegistryStatus::HiveCorrupt);
+    EXPECT_FALSE(registry.keyExists("Order\\B2"));
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find(FFile.toStdString() + " is damaged"), std::string::npos) << warning;
     EXPECT_EQ(readFile(FFile), bytes) << "a damaged hive was changed";
 }
 

@@ -18,6 +18,40 @@ QByteArray fileBytes(const QString& path)
     return f.readAll();
 }
 
+void putLE(QByteArray& out, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xff);
+}
+
+// The fields of a packed file with one resource, "Data" = "hello" right
+// after 32 bytes of program: each case changes one.
+struct PackedFields {
+    quint64 nameLength = 4;
+    quint64 offset = 32;
+    quint64 size = 5;
+    quint64 directoryOffset = 37;
+    qint64 directorySizeChange = 0;
+    quint32 count = 1;
+};
+
+QByteArray packedFile(const PackedFields& fields)
+{
+    QByteArray file = QByteArray(32, 'P') + "hello";
+    QByteArray directory;
+    putLE(directory, fields.nameLength, 4);
+    directory += "Data";
+    putLE(directory, fields.offset, 8);
+    putLE(directory, fields.size, 8);
+    file += directory;
+    file += "TAVRSRC1";
+    putLE(file, fields.directoryOffset, 8);
+    putLE(file, quint64(directory.size() + fields.directorySizeChange), 8);
+    putLE(file, fields.count, 4);
+    putLE(file, 0, 4);
+    return file;
+}
+
 } // namespace
 
 TEST(Resources, NamesCompareWithoutRegardToCase)
@@ -124,4 +158,46 @@ TEST(Resources, FilesWithoutResourcesOrWithDamagedTablesHaveNone)
     d.write(packed);
     d.close();
     EXPECT_TRUE(ResourceFile(damaged).entries().isEmpty());
+}
+
+TEST(Resources, ATableWithAnyFieldOutOfItsBoundsHasNoResources)
+{
+    struct Case {
+        const char* label;
+        PackedFields fields;
+        bool sound;
+    };
+    const auto with = [](auto change) {
+        PackedFields fields;
+        change(fields);
+        return fields;
+    };
+    const Case cases[] = {
+        {"sound", {}, true},
+        {"entry ending where the directory starts", with([](auto& f) { f.offset = 33; f.size = 4; }), true},
+        {"entry past the directory", with([](auto& f) { f.size = 6; }), false},
+        {"entry starting past the directory", with([](auto& f) { f.offset = 38; f.size = 0; }), false},
+        {"size that makes the end wrap", with([](auto& f) { f.size = 0x7fffffffffffffffull; }), false},
+        {"size beyond every signed number", with([](auto& f) { f.size = ~0ull - 8; }), false},
+        {"offset beyond every signed number", with([](auto& f) { f.offset = ~0ull - 2; }), false},
+        {"count beyond the directory", with([](auto& f) { f.count = 2; }), false},
+        {"name length past its end", with([](auto& f) { f.nameLength = 5; }), false},
+        {"name length at its largest", with([](auto& f) { f.nameLength = 0xffffffffu; }), false},
+        {"directory larger than the file", with([](auto& f) { f.directorySizeChange = 1; }), false},
+        {"directory offset that makes the end wrap", with([](auto& f) { f.directoryOffset = 0x7fffffffffffffffull; }), false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.label));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(packedFile(c.fields));
+        file.close();
+        const ResourceFile packed(path);
+        EXPECT_EQ(packed.entries().size(), c.sound ? 1 : 0) << c.label;
+        const std::optional<QByteArray> data = packed.readAll(QStringLiteral("data"));
+        EXPECT_EQ(data.has_value(), c.sound) << c.label;
+        if (c.sound)
+            EXPECT_EQ(*data, QByteArray("hello").mid(int(c.fields.offset - 32), int(c.fields.size))) << c.label;
+    }
 }

@@ -1,6 +1,9 @@
 #include "platform/Registry.h"
 
+#include "RegistryFixtures.h"
+#include "support/OtherUsers.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QProcess>
 
@@ -16,10 +19,15 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun tavreg(const QStringList& arguments)
+ToolRun tavreg(const QStringList& arguments, uid_t asUser = 0)
 {
     QProcess process;
-    process.start(TAV_BIN_DIR "/tavreg", arguments);
+    if (asUser != 0) {
+        const QStringList command = TestSupport::AsUser(asUser, QStringList{TAV_BIN_DIR "/tavreg"} + arguments);
+        process.start(command.first(), command.mid(1));
+    } else {
+        process.start(TAV_BIN_DIR "/tavreg", arguments);
+    }
     process.waitForFinished(30000);
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
@@ -77,6 +85,34 @@ TEST(Tavreg, RefusalsAndMistakes)
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.stderrHas)) << run.err.toStdString();
     }
+}
+
+TEST(Tavreg, AMachineHiveLeftMidWriteIsReportedToUsersAndRepairedByRoot)
+{
+    if (const QString why = TestSupport::WhyNoOtherUsers(); !why.isEmpty())
+        GTEST_SKIP() << qPrintable(why);
+    // A machine prefix that other users may read, as /var/lib is.
+    const QString prefix = TestSupport::FolderOf(0, "hot-machine", 0755);
+    TestSupport::ScopedEnvironment env;
+    env.set("TAV_MACHINE_PREFIX", QFile::encodeName(prefix));
+    const QString hive = Registry::hiveFileName(RegistryHive::LocalMachine);
+    ASSERT_EQ(Registry(RegistryHive::LocalMachine).createKey("Software\\Record").writeText("Name", "kept"), RegistryStatus::Ok);
+    ASSERT_TRUE(TestSupport::CopyWithHotJournal(hive, hive + ".hot"));
+    QFile::remove(hive);
+    QFile::rename(hive + ".hot", hive);
+    QFile::rename(hive + ".hot-journal", hive + "-journal");
+
+    // A user may not roll it back: the hive is reported, not read as empty.
+    const ToolRun user = tavreg({"query", "HKLM\\Software\\Record"}, TestSupport::kOtherUser);
+    EXPECT_EQ(user.exitCode, 1);
+    EXPECT_TRUE(user.err.contains("HiveUnreadable")) << qPrintable(user.err);
+    EXPECT_TRUE(user.err.contains(hive)) << qPrintable(user.err);
+    EXPECT_TRUE(QFile::exists(hive + "-journal"));
+
+    const ToolRun root = tavreg({"query", "HKLM\\Software\\Record"});
+    EXPECT_EQ(root.exitCode, 0) << qPrintable(root.err);
+    EXPECT_EQ(root.out, "HKEY_LOCAL_MACHINE\\Software\\Record\n    Name    REG_SZ    kept\n");
+    EXPECT_FALSE(QFile::exists(hive + "-journal"));
 }
 
 } // namespace

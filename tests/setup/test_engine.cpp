@@ -1,12 +1,15 @@
 #include "setup/InstallEngine.h"
 
 #include "PackageFixtures.h"
+#include "installer_shared/InstallManifest.h"
 #include "platform/Desktop.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "setup/InstallerConfig.h"
+#include "setup/Crc32.h"
 #include "setup/SetupMain.h"
+#include "support/DangerousFolders.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
@@ -20,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <functional>
 #include <memory>
 
 using namespace Setup;
@@ -54,27 +60,28 @@ public:
                        {"libtavaudio.so", QByteArray("\x7f" "ELF", 4) + Noise(5000, 1)},
                        {"Assets\\Audio\\beep.mp3", Noise(3000, 2)},
                        {"Assets\\Video\\cameras\\cam_1.mp4", Noise(100000, 3)}});
-        FGoodError = PackSetup(folder + "/Setup-good", zip);
-        FNoPayloadError = PackSetup(folder + "/Setup-no-payload", {});
+        TestSupport::WriteFile(folder + "/empty.zip", {});
         // Its directory cut off: a payload that cannot be read as a whole.
         QFile whole(zip);
         whole.open(QIODevice::ReadOnly);
         TestSupport::WriteFile(folder + "/cut.zip", whole.readAll().chopped(30));
-        FCutError = PackSetup(folder + "/Setup-cut-payload", folder + "/cut.zip");
+        FErrors = PackSetup(folder + "/Setup-good", zip) + PackSetup(folder + "/Setup-no-payload", {})
+            + PackSetup(folder + "/Setup-empty-payload", folder + "/empty.zip")
+            + PackSetup(folder + "/Setup-cut-payload", folder + "/cut.zip");
         Good = std::make_unique<Platform::ResourceFile>(folder + "/Setup-good");
         NoPayload = std::make_unique<Platform::ResourceFile>(folder + "/Setup-no-payload");
+        EmptyPayload = std::make_unique<Platform::ResourceFile>(folder + "/Setup-empty-payload");
         CutPayload = std::make_unique<Platform::ResourceFile>(folder + "/Setup-cut-payload");
     }
-    QString errors() const { return FGoodError + FNoPayloadError + FCutError; }
+    QString errors() const { return FErrors; }
 
     std::unique_ptr<Platform::ResourceFile> Good;
     std::unique_ptr<Platform::ResourceFile> NoPayload;
+    std::unique_ptr<Platform::ResourceFile> EmptyPayload;
     std::unique_ptr<Platform::ResourceFile> CutPayload;
 
 private:
-    QString FGoodError;
-    QString FNoPayloadError;
-    QString FCutError;
+    QString FErrors;
 };
 
 class Engine : public testing::Test {
@@ -97,6 +104,8 @@ protected:
         QDir().mkpath(WorkFolder);
         InstallError.clear();
         FinishAction = FinishNothing;
+        PreviousInstall = TPreviousInstall();
+        ReplaceConfirmedFolder.clear();
     }
 
     void TearDown() override
@@ -104,6 +113,7 @@ protected:
         SetPackageResources(nullptr);
         ResetCommandLineArguments();
         QDir(TestSupport::HermeticRoot() + "/games").removeRecursively();
+        QDir(TestSupport::HermeticRoot() + "/machine/opt").removeRecursively();
         QFile::remove(UserLauncher());
         QFile::remove(DesktopLauncher());
         QFile::remove(Platform::MachineApplicationsFolder() + "/Reactorium 1986.desktop");
@@ -122,6 +132,36 @@ protected:
 
 Packages* Engine::FPackages = nullptr;
 
+// The CRC-32 of the file at path.
+quint32 fileCrc(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray data = file.readAll();
+    return Crc32Portable(0, reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()));
+}
+
+// Makes every write of the value named name into the registry file fail, as
+// a full disk or a crash in the middle of the record would.
+void failWritesOf(const QString& hiveFile, const char* name)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(hiveFile).constData(), &db), SQLITE_OK);
+    const QByteArray sql = QByteArray("CREATE TRIGGER injected_fault BEFORE INSERT ON vals WHEN NEW.name = '") + name
+        + "' BEGIN SELECT RAISE(ABORT, 'injected fault'); END;";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+void stopFailingWrites(const QString& hiveFile)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(hiveFile).constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "DROP TRIGGER injected_fault", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 } // namespace
 
 TEST_F(Engine, InstallsThePackageLaunchersUninstallerAndRecord)
@@ -130,9 +170,22 @@ TEST_F(Engine, InstallsThePackageLaunchersUninstallerAndRecord)
     ASSERT_EQ(InstallError, "");
 
     const QString folder = AppInfo.InstallPath;
-    EXPECT_EQ(TestSupport::FilesBelow(folder),
-              (QStringList{"Assets/Audio/beep.mp3", "Assets/Video/cameras/cam_1.mp4", "Reactorium", "Uninstall",
-                           "libtavaudio.so"}));
+    const QStringList installed{"Assets/Audio/beep.mp3", "Assets/Video/cameras/cam_1.mp4", "Reactorium", "Uninstall",
+                                "libtavaudio.so"};
+    QStringList withManifest = QStringList(installed) << "Uninstall.manifest";
+    withManifest.sort();
+    EXPECT_EQ(TestSupport::FilesBelow(folder), withManifest);
+    // The manifest lists every file with its size and CRC-32, the uninstaller too.
+    const auto manifest = ReadInstallManifest(folder);
+    ASSERT_TRUE(manifest);
+    QStringList listed;
+    for (const TManifestEntry& entry : *manifest) {
+        listed << entry.Path;
+        EXPECT_EQ(entry.Size, QFileInfo(folder + entry.Path).size()) << qPrintable(entry.Path);
+        EXPECT_EQ(entry.Crc32, fileCrc(folder + entry.Path)) << qPrintable(entry.Path);
+    }
+    listed.sort();
+    EXPECT_EQ(listed, installed);
     EXPECT_TRUE(QFileInfo(folder + "Reactorium").isExecutable());
     EXPECT_TRUE(QFileInfo(folder + "Uninstall").isExecutable());
     EXPECT_EQ(QFileInfo(folder + "Uninstall").size(), QFileInfo(QStringLiteral(TAV_BIN_DIR "/Uninstall")).size());
@@ -162,45 +215,130 @@ TEST_F(Engine, InstallsThePackageLaunchersUninstallerAndRecord)
     EXPECT_FALSE(recordExists(RegistryHive::LocalMachine));
 }
 
-TEST_F(Engine, ReplacesAnExistingFolderWhole)
+TEST_F(Engine, ReplacesItsOwnInstallWhole)
 {
-    QDir().mkpath(AppInfo.InstallPath + "old/deep");
-    QFile stray(AppInfo.InstallPath + "old/deep/stray.sav");
-    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
-    stray.close();
+    runAllSteps();
+    ASSERT_EQ(InstallError, "");
+    TestSupport::WriteFile(AppInfo.InstallPath + "old/deep/stray.sav");
 
     InstallStep(1);
     EXPECT_EQ(InstallError, "");
-    EXPECT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
-    EXPECT_TRUE(TestSupport::FilesBelow(AppInfo.InstallPath).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(AppInfo.InstallPath + "old"));
+    EXPECT_EQ(TestSupport::FilesBelow(AppInfo.InstallPath), QStringList{"Uninstall.manifest"});
+    EXPECT_EQ(ReadInstallManifest(AppInfo.InstallPath), QList<TManifestEntry>()) << "ours from the first step on";
 }
 
-TEST_F(Engine, NeverDeletesTheUsersOrTheSystemsOwnFolders)
+TEST_F(Engine, AnInstallFromBeforeTheManifestIsOursOnlyAsTheRecordsFolder)
 {
-    const QString folders[] = {
-        Platform::HomeFolder(),
-        Platform::UserDataHome(),
-        Platform::UserConfigHome(),
-        Platform::PrivateTempFolder(),
-        Platform::UserDesktopFolder(),
-        Platform::ProgramFilesFolder(),
-        TestSupport::HermeticRoot(), // holds the home
-    };
-    for (const QString& folder : folders) {
-        QDir().mkpath(folder);
-        const QString sentinel = folder + "/sentinel-do-not-delete";
-        QFile file(sentinel);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
+    for (const QString file : {"Reactorium", "Uninstall", "Assets/stray.sav"})
+        TestSupport::WriteFile(AppInfo.InstallPath + file);
+    InstallStep(1);
+    EXPECT_EQ(InstallError, "CREATE_DIR") << "no record names it";
+    EXPECT_TRUE(QFile::exists(AppInfo.InstallPath + "Assets/stray.sav"));
 
+    InstallError.clear();
+    PreviousInstall.Exists = true;
+    PreviousInstall.Kind = TInstallSupport::ThisUser;
+    PreviousInstall.InstallPath = AppInfo.InstallPath;
+    InstallStep(1);
+    EXPECT_EQ(InstallError, "");
+    EXPECT_EQ(TestSupport::FilesBelow(AppInfo.InstallPath), QStringList{"Uninstall.manifest"});
+}
+
+TEST_F(Engine, AnEmptyFolderIsUsedAsItIs)
+{
+    QDir().mkpath(AppInfo.InstallPath);
+    runAllSteps();
+    EXPECT_EQ(InstallError, "");
+    EXPECT_TRUE(QFile::exists(AppInfo.InstallPath + "Reactorium"));
+}
+
+TEST_F(Engine, NeverReplacesAFolderThatIsNotItsOwnUnlessTheUserAgreed)
+{
+    for (const TestSupport::DangerousFolder& target : TestSupport::DangerousFolders(TestSupport::HermeticRoot())) {
+        target.layOut();
         InstallError.clear();
-        AppInfo.InstallPath = folder + "/";
+        ReplaceConfirmedFolder.clear();
+        AppInfo.InstallPath = target.folder + "/";
+        runAllSteps();
+        EXPECT_EQ(InstallError, "CREATE_DIR") << qPrintable(target.label);
+        EXPECT_TRUE(target.kept()) << qPrintable(target.label);
+        EXPECT_FALSE(QFile::exists(target.folder + "/Reactorium")) << qPrintable(target.label);
+        EXPECT_FALSE(QFile::exists(UserLauncher())) << qPrintable(target.label);
+
+        // "No" on the wizard's question, or "--force" in a silent run.
+        InstallError.clear();
+        ReplaceConfirmedFolder = target.folder;
         InstallStep(1);
-        EXPECT_EQ(InstallError, "CREATE_DIR") << qPrintable(folder);
-        EXPECT_TRUE(QFile::exists(sentinel)) << qPrintable(folder);
-        QFile::remove(sentinel);
+        EXPECT_EQ(InstallError, target.guarded ? "CREATE_DIR" : "") << qPrintable(target.label);
+        EXPECT_EQ(target.kept(), target.guarded) << qPrintable(target.label);
     }
+    TestSupport::RemoveDangerousFolders(TestSupport::HermeticRoot());
+}
+
+TEST_F(Engine, TheCleanUpAfterAFailureDeletesOnlyItsOwnFolder)
+{
+    TestSupport::WriteFile(AppInfo.InstallPath + "their.sav");
+    runAllSteps();
+    ASSERT_EQ(InstallError, "CREATE_DIR");
+    DeleteOwnInstallFolder();
+    EXPECT_TRUE(QFile::exists(AppInfo.InstallPath + "their.sav")) << "step 1 refused it, so must the clean-up";
+
+    QFile::remove(AppInfo.InstallPath + "their.sav");
+    SetPackageResources(FPackages->NoPayload.get());
+    InstallError.clear();
+    runAllSteps();
+    ASSERT_EQ(InstallError, "SAVE_INSTALLDIR");
+    DeleteOwnInstallFolder();
+    EXPECT_FALSE(QFileInfo::exists(AppInfo.InstallPath)) << "step 1 made it";
+}
+
+TEST_F(Engine, AnUpdateRemovesTheOldRecordBeforeTheOldFolder)
+{
+    runAllSteps();
+    ASSERT_EQ(InstallError, "");
+    ASSERT_TRUE(recordExists(RegistryHive::CurrentUser));
+    PreviousInstall = GetPreviousInstall("Reactorium 1986", TInstallSupport::ThisUser);
+    // A file that cannot go stands for a run that ends half way through the deletion.
+    const QString held = AppInfo.InstallPath + "Assets/held.dat";
+    TestSupport::WriteFile(held);
+    if (QProcess::execute("chattr", {"+i", held}) != 0)
+        GTEST_SKIP() << "no immutable files here (chattr)";
+    InstallStep(1);
+    QProcess::execute("chattr", {"-i", held});
+    EXPECT_EQ(InstallError, "CREATE_DIR");
+    EXPECT_FALSE(recordExists(RegistryHive::CurrentUser)) << "no record names a half-deleted folder";
+    EXPECT_FALSE(QFile::exists(UserLauncher())) << "nor a launcher leads into it";
+    EXPECT_FALSE(QFile::exists(DesktopLauncher()));
+    EXPECT_EQ(TestSupport::FilesBelow(AppInfo.InstallPath), (QStringList{"Assets/held.dat", "Uninstall.manifest"}))
+        << "the manifest goes last, so the folder stays ours";
+
+    // Run again, as a fresh install now: whole, with a true record.
+    PreviousInstall = TPreviousInstall();
+    InstallError.clear();
+    runAllSteps();
+    EXPECT_EQ(InstallError, "");
+    EXPECT_FALSE(QFile::exists(held));
+    EXPECT_EQ(InstallManifestMismatch(AppInfo.InstallPath), "");
+    EXPECT_TRUE(recordExists(RegistryHive::CurrentUser));
+    EXPECT_TRUE(QFile::exists(UserLauncher()));
+}
+
+TEST_F(Engine, AnUpdateKeepsTheLaunchersTheInstallHad)
+{
+    runAllSteps();
+    ASSERT_TRUE(QFile::exists(DesktopLauncher()));
+    // An update offers no desktop launcher of its own, but keeps the one there is.
+    PreviousInstall = GetPreviousInstall("Reactorium 1986", TInstallSupport::ThisUser);
+    AppInfo.CreateDesktop = false;
+    runAllSteps();
+    EXPECT_EQ(InstallError, "");
+    EXPECT_TRUE(QFile::exists(DesktopLauncher()));
+    EXPECT_TRUE(QFile::exists(UserLauncher()));
+
+    QFile::remove(DesktopLauncher());
+    PreviousInstall = GetPreviousInstall("Reactorium 1986", TInstallSupport::ThisUser);
+    runAllSteps();
+    EXPECT_FALSE(QFile::exists(DesktopLauncher())) << "none was there";
 }
 
 TEST_F(Engine, AFileInTheWayFailsThePreparation)
@@ -226,7 +364,7 @@ TEST_F(Engine, AMissingOrUnreadablePayloadStopsAfterExportWithTheFolderEmpty)
         runAllSteps();
         EXPECT_EQ(InstallError, "SAVE_INSTALLDIR") << qPrintable(resources->path());
         EXPECT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
-        EXPECT_TRUE(TestSupport::FilesBelow(AppInfo.InstallPath).isEmpty());
+        EXPECT_EQ(TestSupport::FilesBelow(AppInfo.InstallPath), QStringList{"Uninstall.manifest"});
         EXPECT_FALSE(QFile::exists(UserLauncher()));
         EXPECT_FALSE(recordExists(RegistryHive::CurrentUser));
         EXPECT_EQ(InstallExitCode(), 2);
@@ -238,7 +376,70 @@ TEST_F(Engine, ExtractWithoutAnExportedPayloadFails)
     InstallStep(1);
     InstallStep(3);
     EXPECT_EQ(InstallError, "UNZIP_INSTALLDIR");
-    EXPECT_TRUE(TestSupport::FilesBelow(AppInfo.InstallPath).isEmpty());
+    EXPECT_EQ(TestSupport::FilesBelow(AppInfo.InstallPath), QStringList{"Uninstall.manifest"});
+}
+
+TEST_F(Engine, AnEmptyPayloadFailsTheExtraction)
+{
+    SetPackageResources(FPackages->EmptyPayload.get());
+    runAllSteps();
+    EXPECT_EQ(InstallError, "UNZIP_INSTALLDIR");
+    EXPECT_FALSE(recordExists(RegistryHive::CurrentUser));
+    EXPECT_FALSE(QFile::exists(UserLauncher()));
+}
+
+TEST_F(Engine, TheWriteStepEndsAtItsFirstFailure)
+{
+    InstallStep(1);
+    InstallStep(2);
+    InstallStep(3);
+    // A folder where the uninstaller goes: it cannot be written.
+    QDir().mkpath(AppInfo.InstallPath + "Uninstall/inside");
+    InstallStep(4);
+    EXPECT_EQ(InstallError, "EXTRACT_UNINSTALLER");
+    EXPECT_FALSE(QFile::exists(UserLauncher())) << "no launcher offers an uninstaller that is not there";
+    EXPECT_FALSE(QFile::exists(DesktopLauncher()));
+    EXPECT_FALSE(recordExists(RegistryHive::CurrentUser));
+    EXPECT_EQ(ReadInstallManifest(AppInfo.InstallPath), QList<TManifestEntry>()) << "only the first step's";
+}
+
+TEST_F(Engine, TheRecordIsWrittenWholeOrNotAtAll)
+{
+    const QString hive = Registry::hiveFileName(RegistryHive::CurrentUser);
+    Registry(RegistryHive::CurrentUser).createKey("Software\\Tarvel Software"); // the hive file exists
+    failWritesOf(hive, "NoRepair");
+    runAllSteps();
+    stopFailingWrites(hive);
+    EXPECT_EQ(InstallError, "CREATE_REGISTRY");
+    EXPECT_FALSE(recordExists(RegistryHive::CurrentUser)) << "neither the key nor the values before the fault";
+    EXPECT_FALSE(QFile::exists(UserLauncher())) << "no launcher for an install without its record";
+
+    InstallError.clear();
+    runAllSteps();
+    EXPECT_EQ(InstallError, "");
+    EXPECT_EQ(Registry(RegistryHive::CurrentUser).openKey(UninstallKeyPath("Reactorium 1986")).valueNames().size(), 12);
+}
+
+TEST_F(Engine, TheCheckFindsEveryFileOfTheManifestOrWithdrawsTheRecord)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> damage;
+    } cases[] = {
+        {"a file missing", [](const QString& folder) { QFile::remove(folder + "Assets/Audio/beep.mp3"); }},
+        {"a file cut short", [](const QString& folder) { QFile::resize(folder + "libtavaudio.so", 100); }},
+        {"the manifest missing", [](const QString& folder) { QFile::remove(folder + "Uninstall.manifest"); }},
+    };
+    for (const auto& c : cases) {
+        InstallError.clear();
+        for (int step = 1; step <= 4; ++step)
+            InstallStep(step);
+        ASSERT_TRUE(recordExists(RegistryHive::CurrentUser)) << c.name;
+        c.damage(AppInfo.InstallPath);
+        InstallStep(5);
+        EXPECT_EQ(InstallError, "FINAL_NOT_FOUND") << c.name;
+        EXPECT_FALSE(recordExists(RegistryHive::CurrentUser)) << c.name;
+    }
 }
 
 TEST_F(Engine, BypassesLeaveOutTheUninstallerAndTheRecord)
@@ -343,7 +544,7 @@ TEST_F(Engine, InstallsAFontOnceUnderItsRegistryName)
     EXPECT_TRUE(InstallFontResource("font_test", "TestFont.ttf", "Test Font (TrueType)", false));
     EXPECT_TRUE(QFile::exists(installed));
     EXPECT_EQ(Registry(RegistryHive::CurrentUser).openKey(fontKey).readText("Test Font (TrueType)"), "TestFont.ttf");
-    EXPECT_FALSE(QFile::exists(Platform::PrivateTempFolder() + "/font_test_install.ttf"));
+    EXPECT_TRUE(TestSupport::FilesBelow(WorkFolder).isEmpty()) << "the exported copy is gone";
 
     // Present already (file or value): nothing is written.
     Registry(RegistryHive::CurrentUser).createKey(fontKey).deleteValue("Test Font (TrueType)");
@@ -358,8 +559,12 @@ TEST_F(Engine, InstallsAFontOnceUnderItsRegistryName)
     EXPECT_TRUE(QFile::exists(Platform::MachineFontsFolder() + "/TestFont.ttf"));
     EXPECT_TRUE(Registry(RegistryHive::LocalMachine).openKey(fontKey).valueExists("Test Font (TrueType)"));
 
+    // Whatever stands at a name in the temporary folder is no export of ours.
+    TestSupport::WriteFile(Platform::PrivateTempFolder() + "/no_such_font_install.ttf", "someone else's file");
     EXPECT_FALSE(InstallFontResource("no_such_font", "X.ttf", "X (TrueType)", false)) << "no resource";
     EXPECT_FALSE(QFile::exists(Platform::UserFontsFolder() + "/X.ttf"));
+    EXPECT_FALSE(Registry(RegistryHive::CurrentUser).openKey(fontKey).valueExists("X (TrueType)"));
+    QFile::remove(Platform::PrivateTempFolder() + "/no_such_font_install.ttf");
 }
 
 TEST_F(Engine, TheIconFontIsInstalledOnceAndSkippedWhenPresent)

@@ -1,8 +1,10 @@
 // The packed Setup program run as the user would run it: from a command shell
 // or from another program, silently or with its window, in a home of its own.
 #include "PackageFixtures.h"
+#include "installer_shared/InstallManifest.h"
 #include "installer_shared/InstallerShared.h"
 #include "platform/Registry.h"
+#include "support/DangerousFolders.h"
 #include "support/HermeticEnvironment.h"
 #include "support/ProgramHome.h"
 #include "support/QtPrinters.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,11 +58,6 @@ public:
         return ProgramHome::run(arguments, fromShell, program);
     }
 };
-
-QStringList foldersBelow(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-}
 
 // The entry names of the ZIP archive at path, with "/" separators.
 QStringList zipEntries(const QString& path)
@@ -119,13 +117,19 @@ public:
         WriteZip(folder + "/escaping.zip", {{"Reactorium", "#!/bin/sh\n"}, {"..\\..\\..\\escaped.txt", "out"}});
         // A game that notes which user started it.
         WriteZip(folder + "/noting.zip",
-                 {{"Reactorium", "#!/bin/sh\nid -u > \"$TAV_GAME_NOTE.tmp\" && mv \"$TAV_GAME_NOTE.tmp\" \"$TAV_GAME_NOTE\"\n"}});
+                 {{"Reactorium", "#!/bin/sh\nnote=\"${0%/*}/../who\"\nid -u > \"$note.tmp\" && mv \"$note.tmp\" \"$note\"\n"}});
+        // Big enough that unpacking it takes a while: a run can be cut short in the middle.
+        WriteZip(folder + "/big.zip", {{"Reactorium", "#!/bin/sh\n"},
+                                       {"Assets\\Video\\big.mp4", Noise(96 << 20, 8), true},
+                                       {"Assets\\Audio\\beep.mp3", Noise(5000, 9)}});
         Errors = PackSetup(Damaged, folder + "/damaged.zip") + PackSetup(Escaping, folder + "/escaping.zip")
-            + PackSetup(Noting, folder + "/noting.zip");
+            + PackSetup(Noting, folder + "/noting.zip") + PackSetup(Big, folder + "/big.zip");
+        QFile::remove(folder + "/big.zip");
     }
     const QString Damaged = TestSupport::HermeticRoot() + "/variants/Setup-damaged";
     const QString Escaping = TestSupport::HermeticRoot() + "/variants/Setup-escaping";
     const QString Noting = TestSupport::HermeticRoot() + "/variants/Setup-noting";
+    const QString Big = TestSupport::HermeticRoot() + "/variants/Setup-big";
     QString Errors;
 };
 
@@ -148,9 +152,10 @@ TEST(SetupProgram, SilentInstallFromAShell)
     const QString folder = home.installFolder();
     QStringList expected = zipEntries(QFileInfo(TAV_BIN_DIR).path() + "/payload/game-package.zip");
     ASSERT_TRUE(expected.contains("Reactorium"));
-    expected << "Uninstall";
+    expected << "Uninstall" << "Uninstall.manifest";
     expected.sort();
     EXPECT_EQ(FilesBelow(folder), expected);
+    EXPECT_EQ(InstallManifestMismatch(folder), "");
     EXPECT_EQ(FileHash(folder + "Reactorium"), FileHash(TAV_BIN_DIR "/Reactorium"));
     EXPECT_TRUE(QFileInfo(folder + "Reactorium").isExecutable());
     EXPECT_EQ(FileHash(folder + "Uninstall"), FileHash(TAV_BIN_DIR "/Uninstall"));
@@ -182,7 +187,7 @@ TEST(SetupProgram, SilentInstallFromAShell)
                   .readText("Segoe Fluent Icons (TrueType)"),
               "SegoeIcons.ttf");
 
-    EXPECT_TRUE(foldersBelow(home.Root + "/tmp/tarvelsoft/installer").isEmpty()) << "the work folder is gone";
+    EXPECT_EQ(home.temporaryEntries("*"), QStringList()) << "the work folder is gone";
 }
 
 TEST(SetupProgram, SilentInstallNeedsNoDisplayAndStaysQuietForPrograms)
@@ -258,7 +263,9 @@ TEST(SetupProgram, AFolderThatCannotBeMadeFailsWithTwo)
 
     Outcome run = home.run({"--silent", "--installpath", home.Root + "/games/Reactorium"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.lines(), SilentFailure);
+    EXPECT_EQ(run.lines(), (QStringList{"", "(!) Installation type: silent",
+                                        "(!) \"" + home.Root + "/games/Reactorium\" is a file, not a folder.",
+                                        "(!) Installation has failed"}));
     EXPECT_TRUE(QFileInfo(home.Root + "/games/Reactorium").isFile());
     EXPECT_FALSE(home.userHive().keyExists(UninstallKeyPath(App)));
 
@@ -280,11 +287,12 @@ TEST(SetupProgram, ADamagedPackageFailsWithoutHalfWrittenFiles)
     EXPECT_EQ(run.lines(), SilentFailure);
     // What was unpacked before the damage is whole; the damaged video is not
     // there under any name, and nothing after it was written.
-    EXPECT_EQ(FilesBelow(home.installFolder()), (QStringList{"Assets/Audio/beep.mp3", "Reactorium"}));
+    EXPECT_EQ(FilesBelow(home.installFolder()),
+              (QStringList{"Assets/Audio/beep.mp3", "Reactorium", "Uninstall.manifest"}));
     EXPECT_EQ(QFileInfo(home.installFolder() + "Assets/Audio/beep.mp3").size(), 5000);
     EXPECT_FALSE(QFile::exists(home.startMenuLauncher()));
     EXPECT_FALSE(home.userHive().keyExists(UninstallKeyPath(App)));
-    EXPECT_TRUE(foldersBelow(home.Root + "/tmp/tarvelsoft/installer").isEmpty());
+    EXPECT_EQ(home.temporaryEntries("tarvelsoft-installer-*"), QStringList());
 }
 
 TEST(SetupProgram, APackageWithEntriesOutsideTheFolderIsRefused)
@@ -294,7 +302,7 @@ TEST(SetupProgram, APackageWithEntriesOutsideTheFolderIsRefused)
     const Outcome run = home.run({"--silent"}, true, variants().Escaping);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.lines(), SilentFailure);
-    EXPECT_TRUE(FilesBelow(home.installFolder()).isEmpty());
+    EXPECT_EQ(FilesBelow(home.installFolder()), QStringList{"Uninstall.manifest"});
     QDirIterator it(home.Root, {"escaped.txt"}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext()) << "written nowhere";
 }
@@ -397,7 +405,7 @@ TEST(SetupProgram, WaitsForTheRunningGameThenInstalls)
 {
     Home home("game-running");
     QDir().mkpath(home.Root + "/bin");
-    const QString game = home.Root + "/bin/Reactorium";
+    const QString game = home.Root + "/bin/" + home.GameName;
     ASSERT_TRUE(QFile::copy("/bin/sleep", game));
     QProcess running;
     running.start(game, {"2"});
@@ -407,9 +415,11 @@ TEST(SetupProgram, WaitsForTheRunningGameThenInstalls)
     clock.start();
     const Outcome run = home.run({"--silent"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.contains("Waiting for program to quit (1)...\n"));
-    EXPECT_TRUE(run.out.contains("Waiting for program to quit (2)...\n"));
-    EXPECT_EQ(run.lines(), SilentSuccess);
+    QStringList lines = run.lines();
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.mid(2, 2), (QStringList{"Waiting for program to quit (1)...", "Waiting for program to quit (2)..."}));
+    lines.removeIf([](const QString& line) { return line.startsWith("Waiting for program to quit ("); });
+    EXPECT_EQ(lines, SilentSuccess);
     EXPECT_GE(clock.elapsed(), 1500) << "it installed only once the game had ended";
     running.waitForFinished();
     EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
@@ -422,7 +432,7 @@ TEST(SetupProgram, TheWindowStartsInstallingAtOnceAndClosesAfterwards)
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
     EXPECT_TRUE(home.record().isOpen());
-    EXPECT_TRUE(foldersBelow(home.Root + "/tmp/tarvelsoft/installer").isEmpty());
+    EXPECT_EQ(home.temporaryEntries("tarvelsoft-installer-*"), QStringList());
 }
 
 TEST(SetupProgram, AutoExecuteStartsTheGameAsTheUserTheInstallWasFor)
@@ -439,8 +449,8 @@ TEST(SetupProgram, AutoExecuteStartsTheGameAsTheUserTheInstallWasFor)
         ::chmod(QFile::encodeName(folder).constData(), 0711);
     QDir().mkpath(home.Root + "/shared");
     ::chmod(QFile::encodeName(home.Root + "/shared").constData(), 0777);
+    // The game writes its user's id beside its folder.
     const QString note = home.Root + "/shared/who";
-    home.Environment.insert("TAV_GAME_NOTE", note);
     home.Environment.insert("SUDO_UID", QString::number(nobody->pw_uid));
 
     const Outcome run = home.run({"--silent", "--auto-execute", "--installpath", home.Root + "/shared/Reactorium"}, true,
@@ -452,4 +462,201 @@ TEST(SetupProgram, AutoExecuteStartsTheGameAsTheUserTheInstallWasFor)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().trimmed(), QByteArray::number(nobody->pw_uid));
     ::chmod(QFile::encodeName(TestSupport::HermeticRoot()).constData(), 0700);
+}
+
+// ---- Folders that are not this package's install ----
+
+TEST(SetupProgram, ReplacesAFolderThatIsNotItsOwnOnlyWithForceAndNeverAGuardedOne)
+{
+    Home home("dangerous");
+    for (const DangerousFolder& target : DangerousFolders(home.Root)) {
+        target.layOut();
+        Outcome run = home.run({"--silent", "--installpath", target.folder});
+        EXPECT_EQ(run.exitCode, 2) << qPrintable(target.label);
+        EXPECT_TRUE(run.out.contains("(!) ")) << qPrintable(target.label) << ": says why";
+        EXPECT_TRUE(target.kept()) << qPrintable(target.label);
+        EXPECT_FALSE(home.userHive().keyExists(UninstallKeyPath(App))) << qPrintable(target.label);
+
+        run = home.run({"--silent", "--force", "--installpath", target.folder});
+        EXPECT_EQ(run.exitCode, target.guarded ? 2 : 0) << qPrintable(target.label);
+        EXPECT_EQ(target.kept(), target.guarded) << qPrintable(target.label);
+        EXPECT_EQ(home.userHive().keyExists(UninstallKeyPath(App)), !target.guarded) << qPrintable(target.label);
+        home.userHive().deleteKey(UninstallKeyPath(App));
+    }
+}
+
+TEST(SetupProgram, TheRefusalSaysWhyAndHowToGoOn)
+{
+    Home home("refusal");
+    WriteFile(home.Root + "/home/Games/OtherGame/save.dat");
+    const Outcome run = home.run({"--silent", "--installpath", home.Root + "/home/Games/"});
+    EXPECT_EQ(run.exitCode, 2);
+    const QString why = "(!) The folder \"" + home.Root + "/home/Games\" is not empty and holds no installation of "
+                        "Reactorium 1986, so nothing was deleted. Run Setup with --force to replace it with "
+                        "everything in it.";
+    EXPECT_EQ(run.lines(), (QStringList{"", "(!) Installation type: silent", why, "(!) Installation has failed"}));
+    EXPECT_TRUE(QFile::exists(home.Root + "/home/Games/OtherGame/save.dat"));
+}
+
+TEST(SetupProgram, TheCurrentFolderIsNoPlaceToEmpty)
+{
+    Home home("current-folder");
+    WriteFile(home.Root + "/home/Downloads/Setup-copy");
+    home.WorkingFolder = home.Root + "/home/Downloads";
+    Outcome run = home.run({"--silent", "--installpath", "."});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(QFile::exists(home.Root + "/home/Downloads/Setup-copy"));
+
+    WriteFile(home.Root + "/home/Games/setup/Setup-copy");
+    home.WorkingFolder = home.Root + "/home/Games/setup";
+    run = home.run({"--silent", "--installpath", "."});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(QFile::exists(home.Root + "/home/Games/setup/Setup-copy"));
+}
+
+TEST(SetupProgram, ARestartsForceIsNoConsentToReplaceAFolder)
+{
+    // An elevated restart puts "--alluser --force" before the arguments it was started with.
+    Home home("restart-force");
+    WriteFile(home.Root + "/home/Games/OtherGame/save.dat");
+    Outcome run = home.run({"--alluser", "--force", "--silent", "--installpath", home.Root + "/home/Games"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(QFile::exists(home.Root + "/home/Games/OtherGame/save.dat"));
+
+    run = home.run({"--alluser", "--force", "--silent", "--force", "--installpath", home.Root + "/home/Games"});
+    EXPECT_EQ(run.exitCode, 0) << "the user's own --force after it";
+    EXPECT_FALSE(QFile::exists(home.Root + "/home/Games/OtherGame/save.dat"));
+}
+
+// ---- Runs cut short, and the run after them ----
+
+namespace {
+
+// Whether the install in home is whole and its record tells the truth.
+void expectWholeWithATrueRecord(const Home& home)
+{
+    const QString folder = home.installFolder();
+    EXPECT_EQ(InstallManifestMismatch(folder), "");
+    EXPECT_EQ(ReadInstallManifest(folder).value_or(QList<TManifestEntry>()).size(), 4)
+        << "three files and the uninstaller";
+    const auto record = home.record();
+    ASSERT_TRUE(record.isOpen());
+    EXPECT_EQ(record.readText("InstallLocation"), folder);
+    EXPECT_EQ(record.readText("UninstallString"), folder + "Uninstall");
+    EXPECT_TRUE(QFile::exists(folder + "Uninstall"));
+    EXPECT_EQ(home.temporaryEntries("tarvelsoft-installer-*"), QStringList()) << "no work folder left";
+}
+
+int filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Unsorted).size();
+}
+
+} // namespace
+
+TEST(SetupProgram, KilledWhileUnpackingThenRunAgain)
+{
+    ASSERT_EQ(variants().Errors, "");
+    Home home("killed-unpacking");
+    std::unique_ptr<QProcess> setup(home.start({"--silent"}, false, variants().Big));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1));
+    ::kill(pid_t(setup->processId()), SIGKILL);
+    setup->waitForFinished();
+    ASSERT_FALSE(home.userHive().keyExists(UninstallKeyPath(App))) << "killed too late to test anything";
+    EXPECT_EQ(ReadInstallManifest(home.installFolder()), QList<TManifestEntry>()) << "ours, and nothing listed";
+    EXPECT_EQ(home.temporaryEntries("tarvelsoft-installer-*").size(), 1) << "a killed run cannot clean up";
+
+    const Outcome run = home.run({"--silent"}, true, variants().Big);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    expectWholeWithATrueRecord(home);
+}
+
+TEST(SetupProgram, AnUpdateKilledWhileDeletingTheOldFolderThenRunAgain)
+{
+    ASSERT_EQ(variants().Errors, "");
+    Home home("killed-updating");
+    ASSERT_EQ(home.run({"--silent"}, true, variants().Big).exitCode, 0);
+    const QString many = home.installFolder() + "Assets/many";
+    for (int i = 0; i < 20000; ++i)
+        WriteFile(QString("%1/f%2").arg(many).arg(i));
+
+    std::unique_ptr<QProcess> setup(home.start({"--silent"}, false, variants().Big));
+    ASSERT_TRUE(WaitUntil([&] { return filesIn(many) < 19000; }, 60000, 1));
+    ::kill(pid_t(setup->processId()), SIGKILL);
+    setup->waitForFinished();
+    ASSERT_GT(filesIn(many), 0) << "killed too late to test anything";
+    EXPECT_FALSE(home.userHive().keyExists(UninstallKeyPath(App))) << "the old record went before the old folder";
+    EXPECT_FALSE(QFile::exists(home.startMenuLauncher())) << "so did its launchers";
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Uninstall.manifest")) << "the folder is still ours";
+
+    const Outcome run = home.run({"--silent"}, true, variants().Big);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(QFileInfo::exists(many));
+    expectWholeWithATrueRecord(home);
+    EXPECT_TRUE(QFile::exists(home.startMenuLauncher()));
+}
+
+TEST(SetupProgram, ARecordCutShortByAnOlderSetupIsMadeWholeByTheNextRun)
+{
+    // A key without its values: what a crash between two record writes left.
+    Home home("empty-record");
+    home.userHive().createKey(UninstallKeyPath(App));
+    const Outcome run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(home.record().valueNames().size(), 12);
+    EXPECT_EQ(home.record().readText("InstallLocation"), home.installFolder());
+}
+
+TEST(SetupProgram, TerminatedItRemovesItsWorkFolderAndEndsByTheSignal)
+{
+    ASSERT_EQ(variants().Errors, "");
+    // Whatever this test inherited, Setup starts with the signals' usual meaning.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Home home("terminated");
+        std::unique_ptr<QProcess> setup(home.start({"--silent"}, false, variants().Big));
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1)) << signal;
+        ::kill(pid_t(setup->processId()), signal);
+        ASSERT_TRUE(setup->waitForFinished(20000)) << signal;
+        EXPECT_EQ(setup->exitStatus(), QProcess::CrashExit) << signal;
+        EXPECT_EQ(setup->exitCode(), signal) << "ended by the signal itself";
+        EXPECT_EQ(home.temporaryEntries("*"), QStringList()) << signal;
+        EXPECT_FALSE(home.userHive().keyExists(UninstallKeyPath(App))) << signal;
+    }
+}
+
+TEST(SetupProgram, ASecondInstallOfThePackageFromAnotherFileWaitsItsTurn)
+{
+    ASSERT_EQ(variants().Errors, "");
+    Home home("two-at-once");
+    std::unique_ptr<QProcess> first(home.start({"--silent"}, false, variants().Big));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1));
+    // Held in the middle of its unpacking while the second one runs.
+    ::kill(pid_t(first->processId()), SIGSTOP);
+    const Outcome second = home.run({"--silent", "--force"});
+    ::kill(pid_t(first->processId()), SIGCONT);
+    ASSERT_TRUE(first->waitForFinished(120000));
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_TRUE(second.lines().contains("(!) Another installation of Reactorium 1986 is running."));
+    expectWholeWithATrueRecord(home);
+    EXPECT_EQ(QFileInfo(home.installFolder() + "Assets/Video/big.mp4").size(), 96 << 20) << "the first one's files";
+}
+
+TEST(SetupProgram, WorkFoldersOfRunsThatNoLongerLiveAreRemovedAtStart)
+{
+    Home home("stale");
+    QProcess ended;
+    ended.start("/bin/true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 pid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString stale = QString("%1/tmp/tarvelsoft-installer-%2-Abc123").arg(home.Root).arg(pid);
+    const QString alive = QString("%1/tmp/tarvelsoft-installer-%2-Def456").arg(home.Root).arg(::getpid());
+    WriteFile(stale + "/RC270A2F0E5C44820AB5E4419167B3486", Noise(1000, 1));
+    WriteFile(alive + "/RC270A2F0E5C44820AB5E4419167B3486", Noise(1000, 1));
+    EXPECT_EQ(home.run({"--help"}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(alive));
 }

@@ -271,6 +271,37 @@ TEST_F(Unpacking, AnEmptyDestinationIsRefused)
     EXPECT_FALSE(QFile::exists(FZip));
 }
 
+TEST_F(Unpacking, AnArchiveWithoutASingleFileFails)
+{
+    // The end-of-central-directory record alone: what libzip reads an empty file as.
+    const QByteArray noEntries = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"zero bytes", {}}, {"no entries", noEntries}};
+    for (const auto& c : cases) {
+        TestSupport::WriteFile(FZip, c.bytes);
+        EXPECT_FALSE(UnpackArchive(FZip, FDestination)) << c.name;
+        EXPECT_FALSE(QFile::exists(FZip)) << c.name;
+    }
+    ASSERT_TRUE(WriteZip(FZip, {{"Assets\\", {}}, {"Assets\\Audio\\", {}}}));
+    EXPECT_FALSE(UnpackArchive(FZip, FDestination)) << "folders only";
+}
+
+TEST_F(Unpacking, TellsWhatItWroteForTheManifest)
+{
+    const QByteArray video = Noise(300000, 4);
+    ASSERT_TRUE(WriteZip(FZip, {{"Reactorium", "game"}, {"Assets\\Empty\\", {}}, {"Assets\\Video\\cam_1.mp4", video}}));
+    QList<TManifestEntry> unpacked;
+    ASSERT_TRUE(UnpackArchive(FZip, FDestination, &unpacked));
+    const auto crc = [](const QByteArray& data) {
+        return Setup::Crc32Portable(0, reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()));
+    };
+    std::sort(unpacked.begin(), unpacked.end(), [](const auto& a, const auto& b) { return a.Path < b.Path; });
+    EXPECT_EQ(unpacked, (QList<TManifestEntry>{{"Assets/Video/cam_1.mp4", video.size(), crc(video)},
+                                                {"Reactorium", 4, crc("game")}}));
+}
+
 TEST_F(Unpacking, ManyEntriesOfEverySizeComeOutWhole)
 {
     // Sizes on both sides of what is unpacked in memory, many small files

@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "support/HermeticEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,16 +21,17 @@
 
 namespace TestSupport {
 
-// Polls condition, which child programs make true, every 50 ms; false when
-// it still does not hold after milliseconds.
-inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
+// Polls condition, which child programs make true, every interval ms (a
+// test that must catch a program in the middle of a step asks often); false
+// when it still does not hold after milliseconds.
+inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds, int interval = 50)
 {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
         if (clock.elapsed() > milliseconds)
             return false;
-        QThread::msleep(50);
+        QThread::msleep(interval);
     }
     return true;
 }
@@ -39,14 +41,12 @@ struct Outcome {
     int exitCode = -1;
     QString out;
     QString err;
-    // The console lines, without the waits for a game that some other
-    // program on this machine may be running at the time.
+    // The console lines.
     QStringList lines() const
     {
         QStringList result = out.split('\n');
         if (!result.isEmpty() && result.last().isEmpty())
             result.removeLast();
-        result.removeIf([](const QString& line) { return line.startsWith("Waiting for program to quit ("); });
         return result;
     }
 };
@@ -71,6 +71,9 @@ public:
         Environment.insert("TAV_MACHINE_PREFIX", Root + "/machine");
         Environment.remove("TAV_NOT_ADMIN");
         Environment.remove("TAV_CONSOLE_CALLED");
+        // The programs wait for and end a game of this home's own name, so
+        // that a game anything else on the machine runs concerns them not.
+        Environment.insert("TAV_GAME_PROCESS", GameName);
     }
 
     QString installFolder() const { return Root + "/home/.local/share/Tarvel Software/Reactorium 1986/"; }
@@ -88,6 +91,8 @@ public:
     {
         auto* process = new QProcess();
         process->setProcessEnvironment(Environment);
+        if (!WorkingFolder.isEmpty())
+            process->setWorkingDirectory(WorkingFolder);
         if (fromShell)
             // "exit $?" keeps the shell from handing its process over.
             process->start("/bin/sh", QStringList{"-c", "\"$0\" \"$@\"; exit $?", program} + arguments);
@@ -108,8 +113,19 @@ public:
                 QString::fromUtf8(process->readAllStandardOutput()), QString::fromUtf8(process->readAllStandardError())};
     }
 
+    // The names in the programs' temporary folder that match pattern
+    // ("tarvelsoft-installer-*": Setup's work folders).
+    QStringList temporaryEntries(const QString& pattern) const
+    {
+        return QDir(Root + "/tmp").entryList({pattern},
+                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
     const QString Root;
+    const QString GameName = QStringLiteral("ReactoriumP%1").arg(QCoreApplication::applicationPid());
     QProcessEnvironment Environment;
+    // Where the programs start; this process's own folder when empty.
+    QString WorkingFolder;
 };
 
 } // namespace TestSupport

@@ -1,14 +1,18 @@
 // The uninstall engine in this process: the four steps on an installation
 // laid out the way Setup lays it out, and the timer drive of the uninstall page.
+#include "installer_shared/InstallManifest.h"
 #include "installer_shared/InstallerShared.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
+#include "support/DangerousFolders.h"
+#include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 #include "uninstall/UninstallEngine.h"
 #include "uninstall/UninstallMain.h"
 #include "util/Tav.Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +25,10 @@ using Platform::Registry;
 using Platform::RegistryHive;
 
 namespace {
+
+// The game's name in these tests: one of this process's own, so that a copy
+// of the game that anything else on the machine runs never holds the run.
+const QString GameName = QStringLiteral("ReactoriumUe%1").arg(QCoreApplication::applicationPid());
 
 QString launcherIn(const QString& folder)
 {
@@ -52,6 +60,7 @@ struct Installation {
         AppInfo.RemoveProgramData = true;
         UninstallError.clear();
         AutoClose = false;
+        TerminateProcesses = {GameName};
     }
 
     ~Installation()
@@ -145,56 +154,101 @@ TEST(UninstallEngine, KeepsTheDataWhenAskedAndMissingPartsAreNoFailure)
         runAllSteps();
         EXPECT_EQ(UninstallError, "");
     }
-    {
+}
+
+TEST(UninstallEngine, ARecordWithoutAnAbsoluteFolderRemovesNothing)
+{
+    QDir::setCurrent(Platform::UserDataHome());
+    for (const QString location : {"", "Reactorium 1986/", "./Reactorium 1986"}) {
         Installation install(true, "Reactorium 1986");
-        AppInfo.InstallPath.clear();
-        AppInfo.AppDataPath.clear();
+        AppInfo.InstallPath = location;
         runAllSteps();
-        EXPECT_EQ(UninstallError, "") << "a record without a location names no folder";
-        EXPECT_TRUE(QFile::exists(install.Folder + "Reactorium"));
+        EXPECT_EQ(UninstallError, "DELETE_FILES") << qPrintable(location);
+        EXPECT_TRUE(QFile::exists(install.Folder + "Reactorium")) << qPrintable(location);
+        EXPECT_TRUE(QFile::exists(install.StartMenu)) << qPrintable(location);
+        EXPECT_TRUE(QFile::exists(install.Data + "savefile.dat")) << qPrintable(location);
+        EXPECT_TRUE(install.hasRecord()) << qPrintable(location);
     }
 }
 
-TEST(UninstallEngine, NeverDeletesTheUsersOrTheSystemsOwnFolders)
+TEST(UninstallEngine, DeletesOnlyAFolderThatIsItsOwnInstall)
 {
-    const QString home = Platform::HomeFolder();
-    TestSupport::WriteFile(home + "/notes.txt");
-    TestSupport::WriteFile(Platform::UserConfigHome() + "/settings.conf");
-    TestSupport::WriteFile(Platform::UserDesktopFolder() + "/picture.png");
-    QDir().mkpath(Platform::ProgramFilesFolder());
-    QDir::setCurrent(Platform::UserDataHome());
-
-    struct Case {
-        const char* label;
-        QString installPath;
+    const struct {
+        const char* name;
+        QStringList files;
+        bool manifest; // one Setup wrote
+        bool deleted;
+    } cases[] = {
+        {"with its manifest", {"Reactorium", "Assets/stray.sav"}, true, true},
+        {"from before the manifest", {"Reactorium", "Uninstall", "Assets/stray.sav"}, false, true},
+        {"nothing in it", {}, false, true},
+        {"a game of that name only", {"Reactorium", "save.dat"}, false, false},
+        {"a manifest of someone else's", {"Uninstall.manifest", "Reactorium"}, false, false},
     };
-    const Case cases[] = {
-        {"root", "/"},
-        {"home", home + "/"},
-        {"home without slash", home},
-        {"above home", QFileInfo(home).path() + "/"},
-        {"data home", Platform::UserDataHome() + "/"},
-        {"config home", Platform::UserConfigHome() + "/"},
-        {"desktop", Platform::UserDesktopFolder() + "/"},
-        {"system folder", "/usr/"},
-        {"machine program files", Platform::ProgramFilesFolder() + "/"},
-        {"through dots", Platform::UserDataHome() + "/Tarvel Software/../"},
-        {"relative", "Tarvel Software/"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         Installation install(true, "Reactorium 1986");
-        TestSupport::WriteFile(install.Folder + "../Tarvel Software/keep.txt");
-        AppInfo.InstallPath = c.installPath;
+        QDir(install.Folder).removeRecursively();
+        QDir().mkpath(install.Folder);
+        for (const QString& file : c.files)
+            TestSupport::WriteFile(install.Folder + file);
+        if (c.manifest) {
+            ASSERT_TRUE(WriteInstallManifest(install.Folder, {{"Reactorium", 1, 0}}));
+        }
         runAllSteps();
-        EXPECT_EQ(UninstallError, "DELETE_FILES") << c.label;
-        for (const QString& file : {home + "/notes.txt", Platform::UserConfigHome() + "/settings.conf",
-                                    Platform::UserDesktopFolder() + "/picture.png", install.Folder + "Reactorium",
-                                    install.Folder + "../Tarvel Software/keep.txt"})
-            EXPECT_TRUE(QFile::exists(file)) << c.label << ": " << qPrintable(file);
-        // The other parts still run.
-        EXPECT_FALSE(QFileInfo::exists(install.Data)) << c.label;
-        EXPECT_FALSE(install.hasRecord()) << c.label;
+        EXPECT_EQ(UninstallError, c.deleted ? "" : "DELETE_FILES") << c.name;
+        EXPECT_EQ(QFileInfo::exists(install.Folder), !c.deleted) << c.name;
+        QStringList left = c.files;
+        left.sort();
+        EXPECT_EQ(TestSupport::FilesBelow(install.Folder), c.deleted ? QStringList() : left) << c.name;
     }
+}
+
+TEST(UninstallEngine, TheManifestGoesLastSoARunCutShortCanBeRepeated)
+{
+    Installation install(true, "Reactorium 1986");
+    ASSERT_TRUE(WriteInstallManifest(install.Folder, {{"Reactorium", 1, 0}}));
+    QFile::remove(install.Folder + "Uninstall");
+    const QString held = install.Folder + "Assets/held.dat";
+    TestSupport::WriteFile(held);
+    if (QProcess::execute("chattr", {"+i", held}) != 0)
+        GTEST_SKIP() << "no immutable files here (chattr)";
+    DoUninstallStep(2);
+    QProcess::execute("chattr", {"-i", held});
+    EXPECT_EQ(UninstallError, "") << "what cannot be deleted is no failure";
+    EXPECT_EQ(TestSupport::FilesBelow(install.Folder), (QStringList{"Assets/held.dat", "Uninstall.manifest"}));
+
+    // Once the file can go, a second run finds the folder still to be ours.
+    runAllSteps();
+    EXPECT_EQ(UninstallError, "");
+    EXPECT_FALSE(QFileInfo::exists(install.Folder));
+}
+
+TEST(UninstallEngine, NeverDeletesAFolderThatIsNotItsOwnInstall)
+{
+    QList<TestSupport::DangerousFolder> targets = TestSupport::DangerousFolders(TestSupport::HermeticRoot());
+    targets << TestSupport::DangerousFolder{"the root", "/", true, {}}
+            << TestSupport::DangerousFolder{"above the home", QFileInfo(Platform::HomeFolder()).path(), true, {}}
+            << TestSupport::DangerousFolder{"the parent through dots", Platform::UserDataHome() + "/Tarvel Software/..",
+                                            true, {}};
+    for (const TestSupport::DangerousFolder& target : targets) {
+        Installation install(true, "Reactorium 1986");
+        target.layOut();
+        TestSupport::WriteFile(install.Folder + "../keep.txt");
+        for (const QString& location : {target.folder + "/", target.folder}) {
+            UninstallError.clear();
+            AppInfo.InstallPath = location;
+            runAllSteps();
+            EXPECT_EQ(UninstallError, "DELETE_FILES") << qPrintable(target.label);
+            EXPECT_TRUE(target.kept()) << qPrintable(target.label);
+            EXPECT_TRUE(QFile::exists(install.Folder + "Reactorium")) << qPrintable(target.label);
+            EXPECT_TRUE(QFile::exists(install.Folder + "../keep.txt")) << qPrintable(target.label);
+        }
+        // The other parts still run.
+        EXPECT_FALSE(QFileInfo::exists(install.Data)) << qPrintable(target.label);
+        EXPECT_FALSE(install.hasRecord()) << qPrintable(target.label);
+    }
+    TestSupport::RemoveDangerousFolders(TestSupport::HermeticRoot());
+    QFile::remove(Platform::UserDataHome() + "/keep.txt");
 
     Installation install(true, "Reactorium 1986");
     AppInfo.AppDataPath = Platform::UserDataHome();
@@ -267,7 +321,7 @@ TEST(UninstallDrive, AFailureEndsTheRunOnTheNextTickWhichStillRunsOneStep)
 TEST(UninstallDrive, WaitsWhileTheGameRunsBeforeTheFirstStep)
 {
     Installation install(true, "Reactorium 1986");
-    const QString game = QDir::tempPath() + "/game/Reactorium";
+    const QString game = QDir::tempPath() + "/game/" + GameName;
     QDir().mkpath(QFileInfo(game).path());
     ASSERT_TRUE(QFile::copy("/bin/sleep", game));
     QProcess running;

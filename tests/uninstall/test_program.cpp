@@ -2,8 +2,10 @@
 // the packed Setup made: from the install folder (where it moves itself to the
 // temporary folder first) or from elsewhere, from a command shell or from
 // another program, in a home of its own.
+#include "installer_shared/InstallManifest.h"
 #include "installer_shared/InstallerShared.h"
 #include "platform/Registry.h"
+#include "support/DangerousFolders.h"
 #include "support/HermeticEnvironment.h"
 #include "support/ProgramHome.h"
 #include "support/QtPrinters.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 #include <unistd.h>
@@ -41,7 +44,8 @@ public:
     using ProgramHome::ProgramHome;
 
     QString installedUninstaller() const { return installFolder() + "Uninstall"; }
-    QString relocatedCopy() const { return Root + "/tmp/uninstaller_temp"; }
+    // The folders relocated copies run from.
+    QStringList relocationFolders() const { return temporaryEntries("tarvelsoft-uninstall-*"); }
     QString dataFolder() const { return Root + "/home/.local/share/Tarvel Software/Reactorium/"; }
     bool hasRecord() const { return userHive().keyExists(UninstallKeyPath(App)); }
 
@@ -117,15 +121,14 @@ TEST(UninstallProgram, SilentFromTheInstallFolderMovesToTheTemporaryFolderAndLea
 
     const Outcome run = home.run({"--silent"}, false, home.installedUninstaller());
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    // The copy was made; it deletes itself about three seconds after its end.
-    EXPECT_EQ(FileHash(home.relocatedCopy()), uninstaller);
 
     ASSERT_TRUE(home.waitForRelocatedRun());
     EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists(home.installFolder()); }, 5000));
     EXPECT_FALSE(QFile::exists(home.startMenuLauncher())) << "the Start-menu entry with its uninstall action";
     EXPECT_FALSE(QFile::exists(home.desktopLauncher()));
     EXPECT_FALSE(QFileInfo::exists(home.dataFolder()));
-    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(home.relocatedCopy()); }, 6000));
+    // The copy, and the folder it was made in, go as soon as it ends.
+    EXPECT_TRUE(WaitUntil([&] { return home.relocationFolders().isEmpty(); }, 6000));
 
     // What stays of Setup's work: the icon font and the registry store the
     // record was kept in, now without it.
@@ -153,7 +156,7 @@ TEST(UninstallProgram, StartedFromElsewhereItWorksInPlaceAndDeletesItselfOnlyWhe
     EXPECT_EQ(run.lines(), SilentSuccess);
     EXPECT_FALSE(QFileInfo::exists(home.installFolder()));
     EXPECT_FALSE(home.hasRecord());
-    EXPECT_FALSE(QFile::exists(home.relocatedCopy()));
+    EXPECT_EQ(home.relocationFolders(), QStringList());
 
     home.install();
     run = home.run({"/-silent", "--ad"}, true, deleted);
@@ -264,7 +267,8 @@ TEST(UninstallProgram, WhatCannotBeDeletedStaysAndTheRunStillSucceeds)
     setImmutable(held, false);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.lines(), SilentSuccess);
-    EXPECT_EQ(FilesBelow(home.installFolder()), QStringList{"Assets/held.dat"});
+    EXPECT_EQ(FilesBelow(home.installFolder()), (QStringList{"Assets/held.dat", "Uninstall.manifest"}))
+        << "the manifest stays with what stayed";
     EXPECT_FALSE(home.hasRecord());
 
     // A launcher that cannot be deleted is no step failure but an error that
@@ -285,11 +289,14 @@ TEST(UninstallProgram, ARecordNamingTheHomeOrTheRootIsRefused)
     Home home("protected");
     WriteFile(home.Root + "/home/notes.txt");
     const QStringList homeFiles = FilesBelow(home.Root + "/home");
-    for (const QString& location : {home.Root + "/home/", QString("/")}) {
+    for (const QString& folder : {home.Root + "/home", QString("/")}) {
+        const QString location = folder == "/" ? folder : folder + "/";
         home.addRecord(false, location);
         const Outcome run = home.run({"--silent"});
         EXPECT_EQ(run.exitCode, 2) << qPrintable(location);
-        EXPECT_EQ(run.lines(), SilentFailure) << qPrintable(location);
+        const QString refusal = "(!) \"" + folder + "\" holds no installation of Reactorium 1986; nothing was deleted.";
+        EXPECT_EQ(run.lines(), (QStringList{"", "(!) Uninstall type: silent", refusal, "<!> Error: an error occured"}))
+            << qPrintable(location);
         QStringList now = FilesBelow(home.Root + "/home");
         now.removeAll(".config/tarvelsoft/registry.sqlite");
         EXPECT_EQ(now, homeFiles) << qPrintable(location);
@@ -302,6 +309,7 @@ TEST(UninstallProgram, AnAllUsersInstallationNeedsAdministratorRights)
     Home home("all-users");
     const QString folder = home.Root + "/machine/opt/Tarvel Software/Reactorium 1986/";
     WriteFile(folder + "Reactorium");
+    WriteFile(folder + "Uninstall");
     WriteFile(home.Root + "/machine/usr/local/share/applications/Reactorium 1986.desktop");
     home.addRecord(true, folder);
 
@@ -342,15 +350,141 @@ TEST(UninstallProgram, TheWindowUninstallsAtOnceAndEndsWithTheRunsCode)
     EXPECT_EQ(run.exitCode, 2) << qPrintable(run.err);
 }
 
+
 TEST(UninstallProgram, ACopyThatCannotBeMadeEndsWithAnErrorReport)
 {
     Home home("no-copy");
     home.install();
-    // A folder in the copy's place cannot be deleted as a file.
-    WriteFile(home.relocatedCopy() + "/inside");
+    home.Environment.insert("TMPDIR", home.Root + "/no-such-folder");
     const Outcome run = home.run({"--silent"}, false, home.installedUninstaller());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(home.relocatedCopy())) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(home.Root + "/no-such-folder")) << qPrintable(run.err);
     EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
     EXPECT_TRUE(home.hasRecord());
+}
+
+TEST(UninstallProgram, AFileOfAnotherUserAtTheOldCopysNameIsNoObstacle)
+{
+    Home home("their-file");
+    home.install();
+    const QString theirs = home.Root + "/tmp/uninstaller_temp";
+    WriteFile(theirs, "their own program");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    }
+
+    const Outcome run = home.run({"--silent"}, false, home.installedUninstaller());
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(home.waitForRelocatedRun());
+    EXPECT_TRUE(WaitUntil([&] { return home.relocationFolders().isEmpty(); }, 6000));
+    QFile file(theirs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "their own program");
+}
+
+TEST(UninstallProgram, ARelocatedCopyDeletesItselfHoweverItEnds)
+{
+    const struct {
+        const char* name;
+        QStringList arguments;
+        bool installed;
+        int exitCode;
+    } cases[] = {
+        {"a silent run started directly", {"--silent"}, true, 0},
+        {"help", {"--help"}, true, 0},
+        {"nothing installed", {"--silent"}, false, 10},
+        {"an error report", {"--silent"}, true, 1},
+    };
+    for (const auto& c : cases) {
+        Home home("copy-ends");
+        if (c.installed)
+            home.install();
+        const QString copy = home.Root + "/tmp/tarvelsoft-uninstall-Ab12Cd/uninstaller_temp";
+        QDir().mkpath(QFileInfo(copy).path());
+        ASSERT_TRUE(QFile::copy(UninstallProgram, copy));
+        // A launcher that cannot be deleted ends the silent run with an error report.
+        const bool failing = c.exitCode == 1;
+        if (failing && !setImmutable(home.desktopLauncher(), true))
+            continue;
+        const Outcome run = home.run(c.arguments, true, copy);
+        if (failing)
+            setImmutable(home.desktopLauncher(), false);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << qPrintable(run.err);
+        EXPECT_TRUE(WaitUntil([&] { return home.relocationFolders().isEmpty(); }, 6000)) << c.name;
+    }
+}
+
+TEST(UninstallProgram, NeverDeletesAFolderThatIsNotItsOwnInstall)
+{
+    Home home("dangerous");
+    for (const DangerousFolder& target : DangerousFolders(home.Root)) {
+        target.layOut();
+        home.addRecord(false, target.folder + "/");
+        const Outcome run = home.run({"--silent"});
+        EXPECT_EQ(run.exitCode, 2) << qPrintable(target.label);
+        EXPECT_EQ(run.lines(), (QStringList{"", "(!) Uninstall type: silent",
+                                            "(!) \"" + target.folder + "\" holds no installation of Reactorium 1986; "
+                                            "nothing was deleted.", "<!> Error: an error occured"}))
+            << qPrintable(target.label);
+        EXPECT_TRUE(target.kept()) << qPrintable(target.label);
+    }
+}
+
+TEST(UninstallProgram, ARecordWithoutAnAbsoluteFolderRemovesNothing)
+{
+    Home home("relative");
+    home.install();
+    home.WorkingFolder = home.Root + "/home/.local/share/Tarvel Software";
+    for (const QString& location : {QString("Reactorium 1986/"), QString()}) {
+        home.addRecord(false, location);
+        const Outcome run = home.run({"--silent"});
+        EXPECT_EQ(run.exitCode, 2) << qPrintable(location);
+        EXPECT_TRUE(run.lines().contains("(!) The uninstall record names no install folder; nothing was removed."));
+        EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium")) << qPrintable(location);
+        EXPECT_TRUE(QFile::exists(home.startMenuLauncher())) << qPrintable(location);
+        EXPECT_TRUE(QFile::exists(home.dataFolder() + "savefile.dat")) << qPrintable(location);
+        EXPECT_TRUE(home.hasRecord()) << qPrintable(location);
+    }
+}
+
+TEST(UninstallProgram, ARecordCutShortRemovesNothingAndSetupMakesItWhole)
+{
+    // A key without its values: what a crash between two record writes of an older Setup left.
+    Home home("cut-short");
+    home.install();
+    home.userHive().deleteKey(UninstallKeyPath(App));
+    home.userHive().createKey(UninstallKeyPath(App));
+    Outcome run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 2) << "it does not claim to have removed anything";
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Reactorium"));
+
+    ASSERT_EQ(home.run({"--silent"}, false, SetupProgram).exitCode, 0);
+    run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(QFileInfo::exists(home.installFolder()));
+    EXPECT_FALSE(home.hasRecord());
+}
+
+TEST(UninstallProgram, KilledWhileDeletingThenRunAgain)
+{
+    Home home("killed");
+    home.install();
+    const QString many = home.installFolder() + "Assets/many";
+    for (int i = 0; i < 20000; ++i)
+        WriteFile(QString("%1/f%2").arg(many).arg(i));
+    const auto filesLeft = [&] { return QDir(many).entryList(QDir::Files, QDir::Unsorted).size(); };
+
+    std::unique_ptr<QProcess> uninstall(home.start({"--silent"}, false));
+    ASSERT_TRUE(WaitUntil([&] { return filesLeft() < 19000; }, 60000, 1));
+    ::kill(pid_t(uninstall->processId()), SIGKILL);
+    uninstall->waitForFinished();
+    ASSERT_GT(filesLeft(), 0) << "killed too late to test anything";
+    EXPECT_TRUE(home.hasRecord()) << "the record goes only after the files";
+    EXPECT_TRUE(QFile::exists(home.installFolder() + "Uninstall.manifest")) << "the folder is still ours";
+
+    const Outcome run = home.run({"--silent"});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.lines(), SilentSuccess);
+    EXPECT_FALSE(QFileInfo::exists(home.installFolder()));
+    EXPECT_FALSE(home.hasRecord());
 }

@@ -81,6 +81,11 @@ struct Installation {
 
 std::unique_ptr<Platform::ResourceFile> gUninstaller;
 
+// The game's name in these tests: one of this process's own, so that a copy
+// of the game that anything else on the machine runs is neither waited for
+// nor ended here.
+const QString GameName = QStringLiteral("ReactoriumUw%1").arg(QCoreApplication::applicationPid());
+
 class UninstallWizard : public WizardTest<TFormMain, &ShowWizard> {
 protected:
     static void SetUpTestSuite()
@@ -102,6 +107,7 @@ protected:
         AutoClose = false;
         AutoDelete = false;
         StartPage = PageWelcome;
+        TerminateProcesses = {GameName};
     }
 
     void TearDown() override
@@ -221,12 +227,14 @@ TEST_F(UninstallWizard, KeepAppDataWithStartKeepsTheSaveFolder)
 
 TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
 {
-    GameStandIn game(QStringLiteral("Reactorium"));
+    // Two copies: one click ends both.
+    GameStandIn game(GameName), second(GameName);
     ASSERT_EQ(game.process().state(), QProcess::Running);
+    ASSERT_EQ(second.process().state(), QProcess::Running);
     open();
     press(next());
     ASSERT_EQ(page(), PageProcesses);
-    EXPECT_EQ(get<FXStringList>("Process_Names")->Items(), QStringList{"Reactorium"});
+    EXPECT_EQ(get<FXStringList>("Process_Names")->Items(), QStringList{GameName});
     EXPECT_EQ(next()->Text(), "Next");
     EXPECT_FALSE(get<FXButton>("Navigation_Language")->isVisible());
     // Still running: the page stays and nothing is removed.
@@ -236,6 +244,7 @@ TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
 
     press(get<FXButton>("Navigation_Terminate"));
     ASSERT_TRUE(game.ended());
+    ASSERT_TRUE(second.ended());
     EXPECT_EQ(page(), PageProcesses);
     press(next());
     EXPECT_EQ(page(), PageUninstall);
@@ -245,7 +254,7 @@ TEST_F(UninstallWizard, ProcessesPageHoldsTheRunUntilTheGameHasEnded)
 
 TEST_F(UninstallWizard, StartSwitchWithTheGameRunningOpensOnTheProcessesPage)
 {
-    GameStandIn game(QStringLiteral("Reactorium"));
+    GameStandIn game(GameName);
     StartPage = PageUninstall;
     open();
     EXPECT_EQ(page(), PageProcesses);
@@ -275,7 +284,7 @@ TEST_F(UninstallWizard, AFailedStepShowsItsCodeAndCloseEndsWithTwo)
 
 TEST_F(UninstallWizard, NextWaitsForTheSlideAndBothPicturesDragTheWindow)
 {
-    GameStandIn game(QStringLiteral("Reactorium"));
+    GameStandIn game(GameName);
     open();
     // Clicked while the processes page slides in, Next must do nothing.
     int clickedOn = -1;
@@ -361,9 +370,8 @@ TEST_F(UninstallWizard, ClickThrough)
     photograph(output, "clickthrough_5_error");
     delete FForm.data();
 
-    // The run a user makes, with the game still running at first. The
-    // stand-in is ended here, not with Terminate All, which would end the
-    // first program of the game's name on the machine.
+    // The run a user makes, with the game still running at first; the
+    // stand-in ends before the next click.
     FInstall.reset();
     FInstall = std::make_unique<Installation>();
     UninstallError.clear();
@@ -376,7 +384,7 @@ TEST_F(UninstallWizard, ClickThrough)
     Click(dataOption());
     EXPECT_TRUE(dataOption()->Checked());
     {
-        GameStandIn game(QStringLiteral("Reactorium"));
+        GameStandIn game(GameName);
         press(next());
         ASSERT_EQ(page(), PageProcesses);
         photograph(output, "clickthrough_2_processes");

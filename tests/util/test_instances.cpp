@@ -1,7 +1,10 @@
 #include "util/Tav.Instances.h"
 
+#include "support/OtherUsers.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedEnvironment.h"
 
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -43,9 +46,20 @@ TEST(Instances, AskingBeforeCreatingRaises)
 
 class Holder {
 public:
-    explicit Holder(const QString& identifier)
+    // Holds the guard from a process of its own; as another user when asUser
+    // is not 0, with that user's runtime and temporary folders.
+    explicit Holder(const QString& identifier, uid_t asUser = 0, const QString& runtime = {}, const QString& temp = {})
     {
-        FProcess.start(INSTANCE_HOLDER, {identifier});
+        if (asUser != 0) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("XDG_RUNTIME_DIR", runtime);
+            environment.insert("TMPDIR", temp);
+            FProcess.setProcessEnvironment(environment);
+            const QStringList command = TestSupport::AsUser(asUser, {INSTANCE_HOLDER, identifier});
+            FProcess.start(command.first(), command.mid(1));
+        } else {
+            FProcess.start(INSTANCE_HOLDER, {identifier});
+        }
         FProcess.waitForReadyRead(10000);
         FAnswer = QString::fromLatin1(FProcess.readLine().trimmed());
     }
@@ -122,6 +136,56 @@ TEST(Instances, ManyNewcomersAtOnceSeeExactlyOneFirst)
         holder->kill();
         holder->waitForFinished();
     }
+}
+
+// The runtime folder is handed to other users: root gets the user's through
+// pkexec's "env" or "sudo -E", a user after "su" keeps the one of the user
+// before. Neither may leave files there that its owner cannot open, nor fail
+// because it may not write there.
+class ForeignRuntimeFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString why = TestSupport::WhyNoOtherUsers(); !why.isEmpty())
+            GTEST_SKIP() << qPrintable(why);
+        FUserRuntime = TestSupport::FolderOf(TestSupport::kOtherUser, "user-runtime");
+        FUserTemp = TestSupport::FolderOf(TestSupport::kOtherUser, "user-temp");
+        ASSERT_FALSE(FUserRuntime.isEmpty() || FUserTemp.isEmpty());
+    }
+
+    QString FUserRuntime;
+    QString FUserTemp;
+};
+
+TEST_F(ForeignRuntimeFolder, RootKeepsItsLocksInAFolderOfItsOwn)
+{
+    const QString id = "tav-test-root-in-user-runtime";
+    TestSupport::ScopedEnvironment env;
+    env.set("XDG_RUNTIME_DIR", QFile::encodeName(FUserRuntime));
+    TInstanceGuard guard(id);
+    guard.Create();
+    EXPECT_FALSE(guard.AlreadyExists());
+    EXPECT_TRUE(othersRunning(id)) << "root's own copies still see each other";
+    EXPECT_EQ(QDir(FUserRuntime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << "root left files in the user's runtime folder";
+
+    // The user's own copy, with root's still running, works as before.
+    Holder user(id, TestSupport::kOtherUser, FUserRuntime, FUserTemp);
+    EXPECT_EQ(user.answer(), "alone");
+    Holder second(id, TestSupport::kOtherUser, FUserRuntime, FUserTemp);
+    EXPECT_EQ(second.answer(), "existed");
+}
+
+TEST_F(ForeignRuntimeFolder, AUserWhoMayNotWriteTheRuntimeFolderUsesTheirTemporaryFolder)
+{
+    // Root's runtime folder, which the user (after "su") may not write.
+    const QString rootRuntime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString id = "tav-test-user-in-root-runtime";
+    Holder first(id, TestSupport::kOtherUser, rootRuntime, FUserTemp);
+    EXPECT_EQ(first.answer(), "alone");
+    Holder second(id, TestSupport::kOtherUser, rootRuntime, FUserTemp);
+    EXPECT_EQ(second.answer(), "existed");
+    EXPECT_TRUE(QFile::exists(FUserTemp + "/" + id + ".lock"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "support/HermeticEnvironment.h"
+#include "support/OtherUsers.h"
 #include "support/QtPrinters.h"
 #include "util/Tav.Shortcuts.h"
 
@@ -10,10 +11,17 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
+
+using TestSupport::AsUser;
+using TestSupport::kOtherUser;
+using TestSupport::kThirdUser;
 
 // Copies of /bin/sleep with the game's name, started from the hermetic folder.
 class Game {
@@ -105,6 +113,81 @@ TEST(ProcessList, IconComesFromTheProgramsDesktopEntry)
     EXPECT_FALSE(process.GetIcon().isNull());
     EXPECT_TRUE(TProcess().GetIcon().isNull()) << "a process without a file has no icon";
     QFile::remove(Platform::UserApplicationsFolder() + "/Reactorium icon.desktop");
+}
+
+// What process_probe find prints when run as uid (as this process when uid is 0).
+QString findAs(uid_t uid, const QString& name)
+{
+    QProcess probe;
+    const QStringList command{PROCESS_PROBE, "find", name};
+    if (uid == 0)
+        probe.start(command.first(), command.mid(1));
+    else
+        probe.start(AsUser(uid, command).first(), AsUser(uid, command).mid(1));
+    probe.waitForFinished(30000);
+    return QString::fromLatin1(probe.readAllStandardOutput().trimmed());
+}
+
+// A process started as another user, ended with the test.
+std::unique_ptr<QProcess> startAs(uid_t uid, const QStringList& command)
+{
+    auto process = std::make_unique<QProcess>();
+    const QStringList full = AsUser(uid, command);
+    process->start(full.first(), full.mid(1));
+    process->waitForStarted();
+    return process;
+}
+
+TEST(ProcessList, AUserLooksOnlyAtTheirOwnProcessesAndOnlyByTheirExecutable)
+{
+    if (const QString why = TestSupport::WhyNoOtherUsers(); !why.isEmpty())
+        GTEST_SKIP() << qPrintable(why);
+    // Names within the kernel's 15 characters of "comm", where a name a
+    // process gives itself could pass for the executable's.
+    const QString game = QStringLiteral("RxGame%1").arg(QCoreApplication::applicationPid());
+    const QString chosen = QStringLiteral("RxName%1").arg(QCoreApplication::applicationPid());
+    const QString folder = TestSupport::FolderOf(0, "other-user-games", 0755);
+    ASSERT_TRUE(QFile::copy("/bin/sleep", folder + "/" + game));
+
+    // The other user runs the game, and a shell that calls itself by a game's name.
+    const auto running = startAs(kOtherUser, {folder + "/" + game, "60"});
+    const auto named = startAs(kOtherUser, {"/bin/sh", "-c", "printf %s \"$0\" > /proc/$$/comm; sleep 60; exit 0", chosen});
+    ASSERT_EQ(running->state(), QProcess::Running);
+    // Wait until the shell has taken its name.
+    const QString comm = QStringLiteral("/proc/%1/comm").arg(named->processId());
+    for (int i = 0; i < 500; ++i) {
+        QFile file(comm);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed() == chosen.toLatin1())
+            break;
+        QThread::msleep(10);
+    }
+
+    const QString gamePid = QString::number(running->processId());
+    EXPECT_EQ(findAs(kThirdUser, game), "none") << "another user's game";
+    EXPECT_EQ(findAs(kOtherUser, game), gamePid) << "the user's own game";
+    EXPECT_EQ(findAs(0, game), gamePid) << "root looks at every user's";
+    for (uid_t uid : {kThirdUser, kOtherUser, uid_t(0)})
+        EXPECT_EQ(findAs(uid, chosen), "none") << "a name the process chose, seen by " << uid;
+
+    running->kill();
+    named->kill();
+    running->waitForFinished();
+    named->waitForFinished();
+}
+
+TEST(ProcessList, AKilledRecordNeverReachesTheProcessThatGotItsId)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root for a PID namespace of its own";
+    const QString folder = TestSupport::FolderOf(0, "reused-id", 0755);
+    const QString game = folder + "/" + UniqueGameName();
+    ASSERT_TRUE(QFile::copy("/bin/sleep", game));
+    // In a namespace of its own nothing else takes the id between the end of
+    // the game and the start of the process meant to get it.
+    QProcess probe;
+    probe.start("/usr/bin/unshare", {"--pid", "--fork", "--mount-proc", PROCESS_PROBE, "reuse", game});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.readAllStandardOutput().trimmed(), "survived") << probe.readAllStandardError().toStdString();
 }
 
 } // namespace
