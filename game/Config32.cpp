@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,7 +26,29 @@ const QString Version = QStringLiteral("Versiunea 1.0.0");
 const QString Fullscreen = QStringLiteral("Fullscreen");
 const QString Windowed = QStringLiteral("Fereastră");
 
+const QSize WindowedSize(1000, 900);
+// The frame a window manager puts around a window, until the real one is
+// known: a title bar and thin borders.
+const QMargins TypicalFrame(4, 40, 4, 4);
+
 } // namespace
+
+TWindowedPlacement PlaceWindowed(const QRect& available, const QMargins& frame)
+{
+    const int roomW = available.width() - frame.left() - frame.right();
+    const int roomH = available.height() - frame.top() - frame.bottom();
+    const int w = WindowedSize.width();
+    const int h = WindowedSize.height();
+    // The largest 10:9 client area up to the design size that fits the room
+    // (whole pixels; never below a tenth of the design).
+    const int height = std::max(h / 10, std::min({h, roomH, roomW * h / w}));
+    const QSize client(height * w / h, height);
+    // Centred with its frame, and never above or left of the available area.
+    const QSize outer = client.grownBy(frame);
+    const QPoint frameTopLeft(available.left() + std::max(0, (available.width() - outer.width()) / 2),
+                              available.top() + std::max(0, (available.height() - outer.height()) / 2));
+    return {client, QRect(frameTopLeft + QPoint(frame.left(), frame.top()), client)};
+}
 
 TConfig::TConfig(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
@@ -125,16 +150,24 @@ void TConfig::ApplyDisplayMode()
 {
     if (FComboBox1->currentText() == Fullscreen) {
         FEngine->setWindowFlag(Qt::FramelessWindowHint, true);
+        // Full screen is the window manager's job; without one on X11 the
+        // window covers the screen only when it is given the screen's size.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            FEngine->setGeometry(screen->geometry());
         FEngine->setWindowState(Qt::WindowFullScreen);
         return;
     }
     FEngine->setWindowFlag(Qt::FramelessWindowHint, false);
     FEngine->setWindowState(Qt::WindowNoState);
-    FEngine->setMinimumSize(1000, 900);
-    FEngine->resize(1000, 900);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), FEngine->size());
-        frame.moveCenter(screen->availableGeometry().center());
-        FEngine->move(frame.topLeft());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        FEngine->setMinimumSize(WindowedSize);
+        FEngine->resize(WindowedSize);
+        return;
     }
+    // The window manager's frame is known only once the window is on screen.
+    const QMargins known = FEngine->windowHandle() ? FEngine->windowHandle()->frameMargins() : QMargins();
+    const TWindowedPlacement placement = PlaceWindowed(screen->availableGeometry(), known.isNull() ? TypicalFrame : known);
+    FEngine->setMinimumSize(placement.Minimum);
+    FEngine->setGeometry(placement.Client);
 }

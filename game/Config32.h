@@ -3,6 +3,8 @@
 // starts the game with a display mode and three options. Without the switch
 // "config" it starts at once with its defaults and is never seen.
 
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 
 class QCheckBox;
@@ -10,6 +12,16 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class TEngine;
+
+// The windowed mode: a client area of 1000 x 900, which the player cannot
+// make smaller. On a screen whose available area cannot hold that together
+// with the window frame, both shrink alike (the 10:9 aspect kept) until the
+// frame fits. Client is where the client area goes, centred in available.
+struct TWindowedPlacement {
+    QSize Minimum;
+    QRect Client;
+};
+TWindowedPlacement PlaceWindowed(const QRect& available, const QMargins& frame);
 
 class TConfig : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "game/GameDatabase.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,23 @@ void TReactor::ReactorUpdate()
     const float sum = Temp + step;
     // A sum that is not a number fails the comparison as well.
     Temp = sum > 27 ? sum : 27;
+}
+
+// --- the game clock ----------------------------------------------------------------
+
+QString GameClock(const QString& taskTime, int seconds)
+{
+    static const QRegularExpression clock(QStringLiteral("(\\d{1,2}):(\\d{2})(?::(\\d{2}))?"));
+    const QRegularExpressionMatch match = clock.match(taskTime);
+    if (!match.hasMatch())
+        return taskTime.contains(QLatin1Char('?')) ? QStringLiteral("??:??:??") : QStringLiteral("--:--:--");
+    constexpr int Day = 24 * 3600;
+    const int start = match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60 + match.captured(3).toInt();
+    const int now = ((start + seconds) % Day + Day) % Day;
+    return QStringLiteral("%1:%2:%3")
+        .arg(now / 3600, 2, 10, QLatin1Char('0'))
+        .arg(now / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(now % 60, 2, 10, QLatin1Char('0'));
 }
 
 // --- campaign ---------------------------------------------------------------------

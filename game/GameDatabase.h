@@ -120,6 +120,12 @@ struct TDayInfo {
     TReactors StartConfig;
 };
 
+// The game clock of a task whose Time reads taskTime ("16:55 ~", "0:24",
+// "14:01:00 ~") after it has been current for `seconds`: "HH:MM:SS", running
+// on from the task's time. A task without a readable time shows the time's
+// own question marks as "??:??:??", or "--:--:--" when it has none.
+QString GameClock(const QString& taskTime, int seconds);
+
 // The ten days of the campaign, built once on first use. The pumps of the
 // start configurations are drawn then, so they stay fixed for the whole run
 // and retrying a day restores them exactly.

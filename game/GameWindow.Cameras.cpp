@@ -16,13 +16,76 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
 const QString CamerasFolder = QStringLiteral("./Assets/Video/cameras");
 
+// The feeds' pictures are 640 pixels wide; the label they carry burnt in is
+// drawn 20 pixels high, 16 from the left edge, and the date and clock go 34
+// from the bottom edge in the same lettering.
+constexpr double FeedWidth = 640;
+constexpr double OsdPx = 20;
+constexpr double OsdLeft = 16;
+constexpr double OsdBottom = 34;
+
+// The camera's on-screen display: white monospace figures with a dark rim,
+// like the label the feed carries, sized to the picture as it is shown. The
+// text changes once a second and the picture 25 times: it is drawn once into
+// a picture of its own, which each frame then only copies.
+class TCameraOsd {
+public:
+    void Paint(QPainter& painter, const QRect& picture, const QString& text)
+    {
+        if (text != FText || picture.size() != FPictureSize)
+            Render(picture.size(), text);
+        painter.drawImage(picture.topLeft() + FOffset, FImage);
+    }
+
+private:
+    void Render(const QSize& pictureSize, const QString& text)
+    {
+        FText = text;
+        FPictureSize = pictureSize;
+        const double s = pictureSize.width() / FeedWidth;
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setStyleHint(QFont::Monospace);
+        font.setBold(true);
+        font.setPixelSize(std::max(6, int(std::lround(OsdPx * s))));
+        const double rim = std::max(2.0, 4 * s);
+        QPainterPath path;
+        const double top = pictureSize.height() - OsdBottom * s;
+        path.addText(QPointF(OsdLeft * s, top + QFontMetricsF(font).ascent()), font, text);
+        const QRect area = path.boundingRect().adjusted(-rim, -rim, rim, rim).toAlignedRect();
+        FOffset = area.topLeft();
+        FImage = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        FImage.fill(Qt::transparent);
+        QPainter painter(&FImage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-FOffset);
+        painter.strokePath(path, QPen(QColor(15, 15, 15), rim, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(path, QColor(235, 235, 235));
+    }
+
+    QString FText;
+    QSize FPictureSize;
+    QPoint FOffset;
+    QImage FImage;
+};
+
 } // namespace
+
+QString TWindow::CameraOsdText() const
+{
+    return DateOfSerial(CurrentDay().Date).toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ") +
+           GameClock(CurrentTask().Time, TaskSeconds);
+}
 
 void TWindow::LoadCamera(int cam)
 {
@@ -57,6 +120,10 @@ void TWindow::VideoPlaybackStop()
 
 void TWindow::VideoPlaybackStart()
 {
+    // One canvas for every play of the feed, so the last picture of a play
+    // stays until the first of the next one replaces it. It goes, and the
+    // panel's background shows again, when the feed ends.
+    std::optional<TPanelCanvas> canvas;
     // One round per play of the file. The feed loops, and a camera chosen
     // meanwhile starts, by going round again rather than by calling this
     // again, so hours of playback do not deepen the stack.
@@ -67,17 +134,24 @@ void TWindow::VideoPlaybackStart()
         VideoStopRequested = false;
         VideoPlaying = true;
         Cam_Loading->hide();
+        if (!canvas) {
+            canvas.emplace(PanVideo);
+            canvas->SetOverlay([this, osd = std::make_shared<TCameraOsd>()](QPainter& painter, const QRect& picture) {
+                osd->Paint(painter, picture, CameraOsdText());
+            });
+        }
 
-        if (!PlayCameraFeed())
+        if (!PlayCameraFeed(*canvas))
             return;
         if (CameraVideoPath.isEmpty() && VideoStopRequested)
             break;
     }
     // Clears the last picture.
+    canvas.reset();
     PanVideo->repaint();
 }
 
-bool TWindow::PlayCameraFeed()
+bool TWindow::PlayCameraFeed(TPanelCanvas& canvas)
 {
     // The feed's own sound track; without one the picture plays silent. The
     // library takes the path in the system's 8-bit encoding.
@@ -98,7 +172,7 @@ bool TWindow::PlayCameraFeed()
 
     QString failure;
     try {
-        PlayVideo(PanVideo, CameraVideoPath, 0, startSound, progress);
+        PlayVideo(canvas, PanVideo->contentsRect(), CameraVideoPath, 0, startSound, progress);
         // A file shorter than one progress interval would otherwise loop
         // without ever letting the player leave it. The feed still counts as
         // playing here, so a camera chosen now is taken by this loop.
@@ -113,6 +187,7 @@ bool TWindow::PlayCameraFeed()
     VideoPlaying = false;
     if (failure.isEmpty())
         return true;
+    canvas.Clear();
     PanVideo->repaint();
     QMessageBox::critical(this, QCoreApplication::applicationName(), failure);
     return false;

@@ -29,9 +29,6 @@ const QColor Yellow{255, 255, 0};
 const QColor Orange{255, 165, 0};
 const QColor ListGreen{0, 128, 0};
 
-// The focused entry shows this glyph of the icon font.
-const QString FocusGlyph = QString(QChar(0xF0AF));
-
 constexpr int ButtonFontPx = 16;
 constexpr int ButtonHeight = 40;
 
@@ -118,9 +115,10 @@ QWidget* TWindow::NewInnerPage()
 
 CButton* TWindow::NewButton(QWidget* parent, const QString& text, bool bracketed)
 {
-    // A flat terminal key: black face, lime caption and a 3-pixel lime frame,
-    // lime face with white caption under the mouse or the focus, green when
-    // pressed. The bracketed page-navigation keys invert to white and black.
+    // A flat terminal key: black face, lime caption and a 3-pixel lime frame;
+    // lime face with black caption under the mouse or the focus (white on
+    // lime cannot be read), green with white caption when pressed. The
+    // bracketed page-navigation keys press to white with a black caption.
     auto* button = new CButton(parent);
     button->SetText(text);
     button->SetUseAccentColor(CAccentColor::None);
@@ -134,13 +132,13 @@ CButton* TWindow::NewButton(QWidget* parent, const QString& text, bool bracketed
     button->Animations()->SetPressAnimation(false);
     button->FontAutoSize()->SetEnabled(false);
     button->SetBSegoeMetro(true);
-    button->SetBSegoeIcon(FocusGlyph);
+    button->SetBSegoeIcon(IconText(Glyph::Focus));
     button->SetColor(Black);
     button->Colors()->SetEnter(Lime);
     button->Colors()->SetLeave(Black);
     button->Colors()->SetDown(bracketed ? White : Green);
     button->TextColors()->SetLeave(Lime);
-    button->TextColors()->SetEnter(bracketed ? Black : White);
+    button->TextColors()->SetEnter(Black);
     button->TextColors()->SetDown(bracketed ? Black : White);
     button->Pen()->SetColor(bracketed ? Black : Lime);
     button->setProperty("tavDesignPen", 3);
@@ -375,7 +373,10 @@ void TWindow::BuildInnerFrame()
     Frame_UpperBar = Bar(Page_Page);
     page->addWidget(Frame_UpperBar);
 
+    // The content area takes all the height the frame leaves, also while it
+    // is hidden during the reveal, so the status bar stays at the bottom.
     QBoxLayout* middle = NestedHBox(page, 8);
+    page->setStretchFactor(middle, 1);
     PagerContain = new QWidget(Page_Page);
     auto* stack = new QGridLayout(PagerContain);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -401,8 +402,6 @@ void TWindow::BuildInnerFrame()
     status->addStretch();
     status->addWidget(Frame_Version);
 
-    FrameElements = {Frame_UpperBar, Frame_LowerBar, Frame_Back, Frame_Home, Frame_Arrow, Frame_Title,
-                     Frame_RightLine, Frame_Dash, Frame_Time, Frame_Version, PagerContain};
     OnClick(Frame_Back, [this] { SelectPage(TPage::MainMenu); });
     OnClick(Frame_Home, [this] { SelectPage(TPage::MainMenu); });
 }
@@ -431,7 +430,8 @@ void TWindow::BuildReactorsPage()
     heading->addWidget(Label74);
     heading->addStretch();
     QBoxLayout* flow = NestedHBox(info, 8);
-    Label80 = Text(Panel16, QStringLiteral("MR_ENG"), 16, true, White);
+    // Black on the lime or red box: white would vanish into the lime.
+    Label80 = Text(Panel16, QStringLiteral("MR_ENG"), 16, true, Black);
     Label80->setAutoFillBackground(true);
     QPalette engine = Label80->palette();
     engine.setColor(QPalette::Window, Lime);
@@ -638,6 +638,8 @@ void TWindow::BuildCamerasPage()
     }
     Cam_Rule = NewButton(Page_CCTV, QStringLiteral("==========================="));
     Cam_Rule->Pen()->SetColor(Black);
+    // Small enough that all 27 signs fit the column of camera keys.
+    SetDesignFont(Cam_Rule, 13, true);
     SetDesignFixedWidth(Cam_Rule, 190);
     side->addWidget(Cam_Rule);
     side->addStretch();
@@ -733,8 +735,8 @@ void TWindow::BuildActionPage()
     Btn_SaveGame = NewButton(Page_Action, QStringLiteral("SALVARE JOC"));
     Btn_NextDay = NewButton(Page_Action, QStringLiteral("ZIUA URMATOARE"));
     Btn_QuitDay = NewButton(Page_Action, QStringLiteral("INCHIDERE JOC"));
-    Btn_SaveGame->SetBSegoeIcon(QString(QChar(0xE74E)));
-    Btn_NextDay->SetBSegoeIcon(QString(QChar(0xE76C)));
+    Btn_SaveGame->SetBSegoeIcon(IconText(Glyph::Save));
+    Btn_NextDay->SetBSegoeIcon(IconText(Glyph::Next));
     Btn_QuitDay->SetButtonIcon(CButtonIcon::cicNo);
     for (CButton* button : {Btn_SaveGame, Btn_NextDay, Btn_QuitDay}) {
         SetDesignFixedWidth(button, 320);
@@ -766,7 +768,7 @@ void TWindow::BuildActionPage()
 
     // The save animation's overlay: the icon spirals over it.
     Panel11 = new TBox(Page_Action, Black);
-    Label44 = new QLabel(QString(QChar(0xE74E)), Panel11);
+    Label44 = new QLabel(IconText(Glyph::Save), Panel11);
     QFont icon(QStringLiteral("Segoe Fluent Icons"));
     icon.setPixelSize(133);
     Label44->setFont(icon);
@@ -797,9 +799,9 @@ void TWindow::BuildDiedPage()
         Text(Page_Died, QStringLiteral("OPTIUNI DISPONIBILE COMPUTATE:"), 20, true),
     };
     Btn_Retry = NewButton(Page_Died, QStringLiteral("REINCEARCA"));
-    Btn_Retry->SetBSegoeIcon(QString(QChar(0xE72C)));
+    Btn_Retry->SetBSegoeIcon(IconText(Glyph::Retry));
     Btn_SkipDay = NewButton(Page_Died, QStringLiteral("SARI LA ZIUA URMATOARE"));
-    Btn_SkipDay->SetBSegoeIcon(QString(QChar(0xE76C)));
+    Btn_SkipDay->SetBSegoeIcon(IconText(Glyph::Next));
     CButton* quit = NewButton(Page_Died, QStringLiteral("INCHIDERE JOC"));
     quit->SetButtonIcon(CButtonIcon::cicNo);
     for (CButton* button : {Btn_Retry, Btn_SkipDay, quit}) {

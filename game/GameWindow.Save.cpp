@@ -20,6 +20,13 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+
+// Room for a UTF-16 byte-order mark and a signed number of a few digits.
+constexpr int MaxSaveBytes = 32;
+
+} // namespace
+
 void TWindow::ConnectSave()
 {
     OnClick(Btn_SaveGame, &TWindow::SaveGameClicked);
@@ -61,7 +68,15 @@ int TWindow::LoadSaveFile() const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ESaveFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
+    // A day index is a digit or two: what the file holds beyond a few bytes
+    // is never read, and a file that long is no save.
+    QByteArray bytes(MaxSaveBytes + 1, Qt::Uninitialized);
+    const qint64 read = file.read(bytes.data(), bytes.size());
+    if (read < 0)
+        throw ESaveFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()).toStdString());
+    if (read > MaxSaveBytes)
+        return -1;
+    bytes.truncate(int(read));
     // A byte-order mark chooses the encoding; otherwise the bytes are ANSI text.
     QString text;
     if (const auto encoding = QStringConverter::encodingForData(bytes))

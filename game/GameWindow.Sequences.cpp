@@ -46,7 +46,7 @@ QString BootStatusText(int tag)
 
 void TWindow::ShowTitleScreen()
 {
-    if (!Wait(500))
+    if (!PageWait(500))
         return;
     Newgame_Diag->hide();
 
@@ -189,14 +189,17 @@ void TWindow::DateAnimFinish()
 
 void TWindow::ShowMainMenu()
 {
+    const QList<TRevealStep> steps = {{Menu_Greeting, 100}, {Menu_UpperBar, 100}, {Menu_LowerBar, 100},
+                                      {Menu_Status, 100}, {Menu_Cameras, 100}, {Menu_Logs, 100},
+                                      {Menu_MyTask, 100}, {Menu_About, 100}, {Menu_Logoff, 100},
+                                      {Label9, 100}, {Menu_Dash, 100}, {Menu_Time, 100},
+                                      {Menu_Version, 100}, {Menu_Briefing, 100}};
+    HideForReveal(steps);
     Page_Menu->show();
     Sound_Beep();
-    if (!Wait(100))
+    if (!PageWait(100))
         return;
-    Reveal({{Menu_Greeting, 100}, {Menu_UpperBar, 100}, {Menu_LowerBar, 100},
-            {Menu_Status, 100}, {Menu_Cameras, 100}, {Menu_Logs, 100}, {Menu_MyTask, 100},
-            {Menu_About, 100}, {Menu_Logoff, 100}, {Label9, 100}, {Menu_Dash, 100},
-            {Menu_Time, 100}, {Menu_Version, 100}, {Menu_Briefing, 100}});
+    Reveal(steps);
 }
 
 // --- inner pages ------------------------------------------------------------------------------
@@ -216,16 +219,15 @@ void TWindow::ShowInnerPage(TPage page)
 
     for (QWidget* inner : InnerPages())
         inner->hide();
-    for (QWidget* element : FrameElements)
-        element->hide();
+    const QList<TRevealStep> frame = {{Frame_UpperBar, 50}, {Frame_LowerBar, 50}, {Frame_Back, 100},
+                                      {Frame_Home, 50}, {Frame_Arrow, 50}, {Frame_Title, 50},
+                                      {Frame_RightLine, 50}, {Frame_Dash, 50}, {Frame_Time, 50},
+                                      {Frame_Version, 100}, {PagerContain, 100}};
+    HideForReveal(frame);
     Frame_Title->setText(Frame_Title->text() + QStringLiteral("..."));
 
     Page_Page->show();
-    if (!Wait(50))
-        return;
-    if (!Reveal({{Frame_UpperBar, 50}, {Frame_LowerBar, 50}, {Frame_Back, 100}, {Frame_Home, 50},
-                 {Frame_Arrow, 50}, {Frame_Title, 50}, {Frame_RightLine, 50}, {Frame_Dash, 50},
-                 {Frame_Time, 50}, {Frame_Version, 100}, {PagerContain, 100}}))
+    if (!PageWait(50) || !Reveal(frame))
         return;
 
     switch (page) {
@@ -261,16 +263,15 @@ void TWindow::ShowInnerPage(TPage page)
 
 void TWindow::ShowShuttingDown()
 {
-    Page_ShutDown->show();
-    if (!Wait(100))
-        return;
+    const QList<TRevealStep> steps = {{Shut_Version, 100}, {Shut_Status, 100}, {CProgress2, 100}};
     Shut_Heading->hide();
-    Shut_Version->hide();
-    Shut_Status->hide();
-    CProgress2->hide();
+    HideForReveal(steps);
+    Page_ShutDown->show();
+    if (!PageWait(100))
+        return;
     Shut_Heading->show();
     Sound_Beep();
-    if (!Wait(100) || !Reveal({{Shut_Version, 100}, {Shut_Status, 100}, {CProgress2, 100}}) || !Wait(3000))
+    if (!PageWait(100) || !Reveal(steps) || !PageWait(3000))
         return;
     SelectPage(TPage::ActionPage);
 }
@@ -290,7 +291,7 @@ void TWindow::ShowActionPage()
 
     if (Sound_Music(QStringLiteral("track_prepare_new"), false)) {
         for (int i = 0; i < 500 && !Sound_ChannelStopped(1); ++i)
-            if (!Wait(10))
+            if (!PageWait(10))
                 return;
         Sound_Music(QStringLiteral("track_winner_day"), true);
     }
@@ -306,13 +307,10 @@ void TWindow::ShowDied()
     Sound_Audio(QString(), 0, false);
     Sound_Effect(QStringLiteral("reactor_boom"));
     Page_Died->show();
+    QList<TRevealStep> steps;
     for (QWidget* item : DiedItems)
-        item->hide();
-    for (QWidget* item : DiedItems) {
-        item->show();
-        if (!Wait(100))
-            return;
-    }
+        steps.append({item, 100});
+    Reveal(steps);
 }
 
 void TWindow::ShowEnding()
@@ -321,13 +319,10 @@ void TWindow::ShowEnding()
     Sound_Music(QStringLiteral("end_theme"), true);
     Page_Ending->show();
     const int delays[] = {300, 400, 200};
-    for (QWidget* item : EndingItems)
-        item->hide();
-    for (int i = 0; i < EndingItems.size(); ++i) {
-        EndingItems[i]->show();
-        if (!Wait(delays[i]))
-            return;
-    }
+    QList<TRevealStep> steps;
+    for (int i = 0; i < EndingItems.size(); ++i)
+        steps.append({EndingItems[i], delays[i]});
+    Reveal(steps);
 }
 
 // --- debug toolbar ------------------------------------------------------------------------------
@@ -364,8 +359,14 @@ void TWindow::DebugTaskJump()
 {
     int task = 0;
     const QString title = QStringLiteral("Task jump. MAX:") + QString::number(CurrentDay().Tasks.size());
-    if (AskInteger(this, title, QStringLiteral("Jump to"), CurrentTaskIndex, task))
-        LoadTask(task);
+    if (!AskInteger(this, title, QStringLiteral("Jump to"), CurrentTaskIndex, task))
+        return;
+    const int before = CurrentTaskIndex;
+    LoadTask(task);
+    // A jump lands on one task: its story event runs, not those of the tasks
+    // jumped over.
+    if (CurrentTaskIndex != before)
+        LastMonitoredTask = CurrentTaskIndex - 1;
 }
 
 void TWindow::DebugPageJump()

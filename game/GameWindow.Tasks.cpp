@@ -118,13 +118,18 @@ void TWindow::PageCountdownTimer()
 
 void TWindow::TaskMonitorTimer()
 {
-    // Stopped while it runs: an event that changes the page waits inside
-    // this tick, and the tick must not run again meanwhile.
+    // Stopped while it runs, so that a tick never runs inside another.
     TaskMonitor->stop();
-    if (LastMonitoredTask != CurrentTaskIndex)
-        RunStoryEvent(CurrentDay().Date, CurrentTask().TriggerEvent);
-    // Read after the event: a task the event itself skipped is never handled.
-    LastMonitoredTask = CurrentTaskIndex;
+    // Every task that became current gets its event, in order, even when
+    // more than one became current since the last tick: the task is marked
+    // as handled before its event runs, and the tasks are looked at again
+    // after it. (Moving back, through a debug jump or a new day, only the
+    // task now current is handled.)
+    while (LastMonitoredTask != CurrentTaskIndex && !FClosing) {
+        const int task = LastMonitoredTask < CurrentTaskIndex ? LastMonitoredTask + 1 : CurrentTaskIndex;
+        LastMonitoredTask = task;
+        RunStoryEvent(CurrentDay().Date, CurrentDay().Tasks.at(task).TriggerEvent);
+    }
     if (!FClosing)
         TaskMonitor->start();
 }
@@ -196,17 +201,17 @@ void TWindow::RunAccidentEvent(int event)
         // The explosion: the next task becomes current at once, so this one
         // (which no event would complete) is never waited for.
         LoadNextTask();
-        SelectPage(TPage::None);
         OpenDialog(QString());
         Sound_Effect(QStringLiteral("reactor_boom"));
+        SelectPageAfterEvent(TPage::None);
         break;
     case 5:
         for (CButton* button : {Menu_Status, Menu_Logs, Menu_MyTask, Menu_About, Menu_Logoff})
             button->setEnabled(false);
-        SelectPage(TPage::MainMenu);
         CameraFiles = {QString(), QString(), QString(), QStringLiteral("cam_4_boom")};
         OpenDialog(QString());
         Brief_info->setText(QStringLiteral("eroare ").repeated(21));
+        SelectPageAfterEvent(TPage::MainMenu);
         break;
     case 6:
         Menu_Cameras->setEnabled(false);
@@ -215,6 +220,14 @@ void TWindow::RunAccidentEvent(int event)
     default:
         break;
     }
+}
+
+void TWindow::SelectPageAfterEvent(TPage page)
+{
+    // A page switch waits, and the player clicks meanwhile: it starts once
+    // the event has changed everything else and the monitor's tick is over,
+    // so that the tasks the player completes during it get their events.
+    QTimer::singleShot(0, this, [this, page] { SelectPage(page); });
 }
 
 // --- buttons ------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -223,17 +224,40 @@ bool TWindow::Wait(int durationMs)
     return !FClosing;
 }
 
-bool TWindow::Reveal(std::initializer_list<TRevealStep> steps)
+bool TWindow::Superseded() const
+{
+    return !FSwitches.isEmpty() && FSwitches.last() != FSwitchSerial;
+}
+
+bool TWindow::PageWait(int durationMs)
+{
+    ActiveWait(durationMs);
+    return !FClosing && !Superseded();
+}
+
+void TWindow::HideForReveal(const QList<TRevealStep>& steps)
+{
+    // A hidden element keeps its place, so nothing moves as the others appear.
+    for (const TRevealStep& step : steps) {
+        QSizePolicy policy = step.Widget->sizePolicy();
+        if (!policy.retainSizeWhenHidden()) {
+            policy.setRetainSizeWhenHidden(true);
+            step.Widget->setSizePolicy(policy);
+        }
+        step.Widget->hide();
+    }
+}
+
+bool TWindow::Reveal(const QList<TRevealStep>& steps)
 {
     // Box layouts keep each group's designed order whatever was hidden and
     // shown before, so showing an element is all a step needs to do.
-    for (const TRevealStep& step : steps)
-        step.Widget->hide();
+    HideForReveal(steps);
     for (const TRevealStep& step : steps) {
-        if (FClosing)
+        if (FClosing || Superseded())
             return false;
         step.Widget->show();
-        if (!Wait(step.DelayMs))
+        if (!PageWait(step.DelayMs))
             return false;
     }
     return true;
@@ -243,6 +267,9 @@ void TWindow::SelectPage(TPage page)
 {
     if (FClosing)
         return;
+    // This switch owns the screen until another one starts inside its waits.
+    FSwitches.append(++FSwitchSerial);
+    const auto done = qScopeGuard([this] { FSwitches.removeLast(); });
     StopCameras();
     Sound_Music(QString(), false);
     GradAnim->Stop();
@@ -261,6 +288,15 @@ void TWindow::SelectPage(TPage page)
     if (FClosing)
         return;
 
+    if (!Superseded())
+        ShowPage(page);
+    if (FClosing)
+        return;
+    PostTask(TTaskID::General_OpenPage, QString::number(int(page)));
+}
+
+void TWindow::ShowPage(TPage page)
+{
     switch (page) {
     case TPage::MenuScreen: ShowTitleScreen(); break;
     case TPage::Bootup: ShowBoot(); break;
@@ -281,9 +317,6 @@ void TWindow::SelectPage(TPage page)
     case TPage::Boom:
         break;  // the terminal stays black
     }
-    if (FClosing)
-        return;
-    PostTask(TTaskID::General_OpenPage, QString::number(int(page)));
 }
 
 void TWindow::BootUp()

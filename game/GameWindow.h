@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <initializer_list>
 #include <stdexcept>
 
 class CButton;
@@ -23,6 +22,7 @@ class QPushButton;
 class QTimer;
 class TFloatAnim;
 class TIntAnim;
+class TPanelCanvas;
 namespace Terminal {
 class TBox;
 }
@@ -156,6 +156,9 @@ public:
     bool VideoStopRequested = false;
     // The sound stream of the feed that plays (0: none).
     quint32 CameraSound() const { return FCameraSound; }
+    // What the camera's on-screen display shows over the picture: the day's
+    // date and the game clock ("26.04.1986  00:24:03").
+    QString CameraOsdText() const;
 
     // --- components addressed by the other parts of the game -----------------
     // Pages (direct children whose Tag is 0) and overlays (Tag -1).
@@ -247,7 +250,6 @@ public:
     CButton* Frame_Time = nullptr;
     QLabel* Frame_Version = nullptr;
     QLabel* Label40 = nullptr;  // date
-    QList<QWidget*> FrameElements;  // everything above, hidden before each reveal
 
     // Reactor list page.
     QList<CButton*> ReactorButtons;  // "[ >> RE_01 ]" .. "[ >> RE_04 ]"
@@ -435,18 +437,37 @@ private:
     // story event `event` becomes current.
     void RunStoryEvent(int date, int event);
     void RunAccidentEvent(int event);
+    // The page switch of a story event, started once the event is over.
+    void SelectPageAfterEvent(TPage page);
     // An error the player is told about in the system's error box.
     void ReportError(const QString& message);
     // The notification bar is on screen or about to slide in.
     bool NotificationBarBusy() const;
 
+    // Page switches nest: a click or a timer during one switch's waits may
+    // start another. The newest switch owns the screen; an older one whose
+    // wait returns after it stops there, so it shows nothing more of its
+    // page and starts none of its timers (a camera feed on a page no longer
+    // shown). It still reports its page, last, as it always did.
+    bool Superseded() const;
+    // The page's own steps, after the switch's pause.
+    void ShowPage(TPage page);
+
     // Reveal: hide all the elements, then show each and wait its delay.
-    // Returns false when the window started closing meanwhile.
+    // Returns false when the window started closing or the switch was
+    // superseded meanwhile.
     struct TRevealStep {
         QWidget* Widget;
         int DelayMs;
     };
-    bool Reveal(std::initializer_list<TRevealStep> steps);
+    bool Reveal(const QList<TRevealStep>& steps);
+    // The hiding that a reveal starts with, for a page that waits between
+    // showing itself and its reveal: without it the whole page would flash
+    // up for that wait.
+    void HideForReveal(const QList<TRevealStep>& steps);
+    // Waits of the page steps: false as soon as the window closes or the
+    // switch is superseded. Wait: false only when the window closes.
+    bool PageWait(int durationMs);
     bool Wait(int durationMs);
 
     // Buttons.
@@ -463,9 +484,9 @@ private:
     // Scaling of the whole terminal (see TerminalLayout.h).
     void Relayout();
 
-    // One play of the camera feed with its sound. False when it failed; the
-    // failure has been reported then.
-    bool PlayCameraFeed();
+    // One play of the camera feed with its sound onto canvas. False when it
+    // failed; the failure has been reported then.
+    bool PlayCameraFeed(TPanelCanvas& canvas);
 
     // Sounds (game_media/EngineAudio), each also reported through SoundRequested.
     bool Sound_Audio(const QString& name, int channel, bool loop);
@@ -481,6 +502,8 @@ private:
     double FScale = 1.0;
     int FLineTop = 0;
     bool FClosing = false;
+    int FSwitchSerial = 0;     // the newest page switch
+    QList<int> FSwitches;      // the switches under way, innermost last
     bool FVisualEffects = true;
     quint32 FCameraSound = 0;
 };

@@ -28,6 +28,23 @@ inline const QColor Green{0, 128, 0};
 inline const QColor Black{0, 0, 0};
 inline const QColor White{255, 255, 255};
 
+// The code points the terminal asks of the icon font ("Segoe Fluent Icons",
+// the project's own font where the system lacks it). Every one of them is
+// in that font.
+namespace Glyph {
+constexpr char32_t Focus = 0xF0AF;  // the pointer a focused key shows
+constexpr char32_t Save = 0xE74E;
+constexpr char32_t Next = 0xE76C;   // a chevron
+constexpr char32_t Retry = 0x1F501; // two arrows chasing each other
+constexpr char32_t All[] = {Focus, Save, Next, Retry};
+} // namespace Glyph
+
+// One code point of the icon font as text.
+inline QString IconText(char32_t glyph)
+{
+    return QString::fromUcs4(&glyph, 1);
+}
+
 // The terminal's typeface (the game carries it; see LoadGameFonts).
 inline const QString FontFamily = QStringLiteral("Terminal");
 

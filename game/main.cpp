@@ -2,6 +2,7 @@
 // starts the game at once and is never seen.
 #include "game/Config32.h"
 #include "game_media/EngineAudio.h"
+#include "game_media/UTools.h"
 #include "resources/icon/AppIcon.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Reactorium"));
     QGuiApplication::setDesktopFileName(QStringLiteral("Reactorium 1986"));
     QApplication::setWindowIcon(AppIcon::Icon());
+    SilenceMediaLog();
     InitializeEngineAudio();
     int result = 0;
     {

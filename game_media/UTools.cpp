@@ -14,6 +14,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
@@ -148,25 +149,33 @@ private:
 // frame, decoder, scaler, file and bitmap.
 class TVideoPlayback {
 public:
-    TVideoPlayback(TVideoCanvas& canvas, const QRect& target, const QString& path, int64_t startMs);
+    TVideoPlayback(TVideoCanvas& canvas, const QRect& target, const QString& path, int64_t startMs, int frameRate);
     ~TVideoPlayback() { FCanvas.Release(); }
 
     void SkipToStart();
     void Play(const TVideoStartCallback& onStart, const TVideoProgressCallback& onProgress);
 
 private:
-    void OpenDecoder(const QString& path);
+    void OpenDecoder();
     // The packet's time in milliseconds from the start position; packets
     // without time stamps keep the time of the one before.
     int64_t PacketTime(const AVPacket* packet, int64_t previous) const;
+    // Shows every picture the decoder has ready, each at its own time;
+    // packetMs stands in for a picture without a time stamp.
+    void ShowPictures(int64_t packetMs);
     void DrawFrame();
+    int64_t ElapsedMs() const;
 
     TVideoCanvas& FCanvas;
     QRect FTarget;
+    QString FPath;
     int64_t FStartMs;
     int64_t FThresholdMs = 0;
+    int64_t FFrameMs;
     int FVideoIndex = -1;
     AVStream* FStream = nullptr;
+    std::chrono::steady_clock::time_point FTimeZero;
+    int FPictures = 0;
 
     TBitmap FBitmap;
     TFormat FFormat;
@@ -176,41 +185,40 @@ private:
     TPacket FPacket;
 };
 
-TVideoPlayback::TVideoPlayback(TVideoCanvas& canvas, const QRect& target, const QString& path, int64_t startMs)
-    : FCanvas(canvas), FTarget(target), FStartMs(startMs), FBitmap(target.size())
+TVideoPlayback::TVideoPlayback(TVideoCanvas& canvas, const QRect& target, const QString& path, int64_t startMs,
+                               int frameRate)
+    : FCanvas(canvas), FTarget(target), FPath(path), FStartMs(startMs), FFrameMs(1000 / frameRate),
+      FBitmap(target.size())
 {
     FFormat = OpenInput(path);
     const int64_t fileStartMs =
         FFormat->start_time == AV_NOPTS_VALUE ? 0 : av_rescale_q(FFormat->start_time, AV_TIME_BASE_Q, Milliseconds);
     FThresholdMs = fileStartMs + startMs;
-    OpenDecoder(path);
+    OpenDecoder();
     FFrame.reset(av_frame_alloc());
     FPacket.reset(av_packet_alloc());
     if (!FFrame || !FPacket)
         throw std::bad_alloc();
 }
 
-void TVideoPlayback::OpenDecoder(const QString& path)
+void TVideoPlayback::OpenDecoder()
 {
     const AVCodec* codec = nullptr;
     FVideoIndex = av_find_best_stream(FFormat.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (FVideoIndex < 0 || !codec)
-        throw EVideoError(QStringLiteral("No decoder for the video of %1: %2").arg(path, ErrorText(FVideoIndex)).toStdString());
+        throw EVideoError(QStringLiteral("No decoder for the video of %1: %2").arg(FPath, ErrorText(FVideoIndex)).toStdString());
     FStream = FFormat->streams[FVideoIndex];
 
     FDecoder.reset(avcodec_alloc_context3(codec));
     if (!FDecoder)
         throw std::bad_alloc();
     if (const int error = avcodec_parameters_to_context(FDecoder.get(), FStream->codecpar); error < 0)
-        throw EVideoError(QStringLiteral("Cannot set up the decoder for %1: %2").arg(path, ErrorText(error)).toStdString());
+        throw EVideoError(QStringLiteral("Cannot set up the decoder for %1: %2").arg(FPath, ErrorText(error)).toStdString());
     FDecoder->pkt_timebase = FStream->time_base;
     if (const int error = avcodec_open2(FDecoder.get(), codec, nullptr); error < 0)
-        throw EVideoError(QStringLiteral("Cannot open the decoder for %1: %2").arg(path, ErrorText(error)).toStdString());
-
-    FScaler.reset(sws_getContext(FDecoder->width, FDecoder->height, FDecoder->pix_fmt, FTarget.width(),
-                                 FTarget.height(), AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
-    if (!FScaler)
-        throw EVideoError(QStringLiteral("Cannot convert the pictures of %1").arg(path).toStdString());
+        throw EVideoError(QStringLiteral("Cannot open the decoder for %1: %2").arg(FPath, ErrorText(error)).toStdString());
+    // The scaler is made from the first picture, not from what the file's
+    // header announces: a damaged file may announce no picture format at all.
 }
 
 int64_t TVideoPlayback::PacketTime(const AVPacket* packet, int64_t previous) const
@@ -219,6 +227,11 @@ int64_t TVideoPlayback::PacketTime(const AVPacket* packet, int64_t previous) con
     if (stamp == AV_NOPTS_VALUE)
         return previous;
     return av_rescale_q(stamp, FStream->time_base, Milliseconds) - FThresholdMs;
+}
+
+int64_t TVideoPlayback::ElapsedMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FTimeZero).count();
 }
 
 void TVideoPlayback::SkipToStart()
@@ -236,14 +249,12 @@ void TVideoPlayback::Play(const TVideoStartCallback& onStart, const TVideoProgre
 {
     if (onStart)
         onStart();
-    const auto timeZero = std::chrono::steady_clock::now();
-    const auto elapsedMs = [&timeZero] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - timeZero).count();
-    };
+    FTimeZero = std::chrono::steady_clock::now();
 
     int64_t packetMs = 0;
     int videoPackets = 0;
-    while (av_read_frame(FFormat.get(), FPacket.get()) >= 0) {
+    bool stopped = false;
+    while (!stopped && av_read_frame(FFormat.get(), FPacket.get()) >= 0) {
         if (FPacket->stream_index != FVideoIndex) {
             av_packet_unref(FPacket.get());
             continue;
@@ -253,35 +264,60 @@ void TVideoPlayback::Play(const TVideoStartCallback& onStart, const TVideoProgre
         // feed goes on with the next one.
         avcodec_send_packet(FDecoder.get(), FPacket.get());
         av_packet_unref(FPacket.get());
-        while (avcodec_receive_frame(FDecoder.get(), FFrame.get()) == 0) {
-            // A picture that is already late is dropped, so the picture keeps
-            // pace with the sound that started at time zero.
-            const int64_t wait = packetMs - elapsedMs();
-            if (wait > 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, MaxWaitMs)));
-                DrawFrame();
-            }
-        }
-        if (++videoPackets % PacketsPerProgress == 0 && onProgress && onProgress(FStartMs + packetMs))
-            break;
+        ShowPictures(packetMs);
+        stopped = ++videoPackets % PacketsPerProgress == 0 && onProgress && onProgress(FStartMs + packetMs);
+    }
+    if (stopped)
+        return;
+    // The decoder may still hold the last pictures (threaded decoding hands
+    // them out a few packets late): they belong to the play too.
+    avcodec_send_packet(FDecoder.get(), nullptr);
+    ShowPictures(packetMs);
+    if (FPictures == 0)
+        throw EVideoError(QStringLiteral("No picture could be decoded from %1").arg(FPath).toStdString());
+}
+
+void TVideoPlayback::ShowPictures(int64_t packetMs)
+{
+    while (avcodec_receive_frame(FDecoder.get(), FFrame.get()) == 0) {
+        ++FPictures;
+        const int64_t stamp = FFrame->best_effort_timestamp;
+        const int64_t dueMs =
+            stamp == AV_NOPTS_VALUE ? packetMs : av_rescale_q(stamp, FStream->time_base, Milliseconds) - FThresholdMs;
+        const int64_t wait = dueMs - ElapsedMs();
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, MaxWaitMs)));
+        // A picture counts as late, and is dropped so the picture keeps pace
+        // with the sound that started at time zero, once the one after it is
+        // due; the first picture is not lost to the moment decoding it took.
+        if (wait > -FFrameMs)
+            DrawFrame();
     }
 }
 
 void TVideoPlayback::DrawFrame()
 {
-    // The scaler was made for the stream's announced size and format; a
-    // picture that changed them mid-stream would overrun its buffers.
-    if (FFrame->width != FDecoder->width || FFrame->height != FDecoder->height || FFrame->format != FDecoder->pix_fmt)
-        return;
+    const auto format = AVPixelFormat(FFrame->format);
+    if (FFrame->width <= 0 || FFrame->height <= 0 || !sws_isSupportedInput(format))
+        throw EVideoError(QStringLiteral("Cannot convert the pictures of %1").arg(FPath).toStdString());
+    // Made for the first picture, and again should a picture change its size
+    // or format mid-stream.
+    FScaler.reset(sws_getCachedContext(FScaler.release(), FFrame->width, FFrame->height, format, FTarget.width(),
+                                       FTarget.height(), AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr,
+                                       nullptr));
+    if (!FScaler)
+        throw EVideoError(QStringLiteral("Cannot convert the pictures of %1").arg(FPath).toStdString());
     uint8_t* rows[4] = {FBitmap.Rows(), nullptr, nullptr, nullptr};
     const int strides[4] = {FBitmap.Stride(), 0, 0, 0};
     sws_scale(FScaler.get(), FFrame->data, FFrame->linesize, 0, FFrame->height, rows, strides);
     FCanvas.Draw(FBitmap.Image, FTarget.topLeft());
 }
 
-// Paints the pictures of one playback on a panel, at the fitted rectangle
-// only: the widget covers exactly that rectangle and every pixel of it, so a
-// new picture costs one copy and nothing behind it is repainted.
+} // namespace
+
+// Paints the pictures on a panel, at the fitted rectangle only: the widget
+// covers exactly that rectangle and every pixel of it, so a new picture costs
+// one copy and nothing behind it is repainted.
 class TVideoSurface : public QWidget {
 public:
     explicit TVideoSurface(QWidget* panel)
@@ -306,45 +342,79 @@ public:
         repaint();
     }
 
+    // The picture on show is going away: a copy of it stays on the panel.
+    void Keep()
+    {
+        if (!FPicture || FPicture == &FKept)
+            return;
+        FKept = FPicture->copy();
+        FPicture = &FKept;
+    }
+
     void Clear()
     {
         FPicture = nullptr;
+        FKept = QImage();
         hide();
     }
+
+    TPanelCanvas::TOverlay Overlay;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (FPicture)
-            QPainter(this).drawImage(0, 0, *FPicture);
+        if (!FPicture)
+            return;
+        QPainter painter(this);
+        painter.drawImage(0, 0, *FPicture);
+        if (Overlay)
+            Overlay(painter, rect());
     }
 
 private:
     const QImage* FPicture = nullptr;
+    QImage FKept;
 };
 
-class TPanelCanvas : public TVideoCanvas {
-public:
-    explicit TPanelCanvas(QWidget* panel) : FSurface(new TVideoSurface(panel)) {}
-    ~TPanelCanvas() override { delete FSurface.data(); }
+TPanelCanvas::TPanelCanvas(QWidget* panel)
+    : FSurface(new TVideoSurface(panel))
+{
+}
 
-    void Draw(const QImage& picture, const QPoint& topLeft) override
-    {
-        // The panel may go away while the caller processes events.
-        if (FSurface)
-            FSurface->Show(&picture, topLeft);
-    }
-    void Release() override
-    {
-        if (FSurface)
-            FSurface->Clear();
-    }
+TPanelCanvas::~TPanelCanvas()
+{
+    delete FSurface.data();
+}
 
-private:
-    QPointer<TVideoSurface> FSurface;
-};
+void TPanelCanvas::Draw(const QImage& picture, const QPoint& topLeft)
+{
+    // The panel may go away while the caller processes events.
+    if (FSurface)
+        FSurface->Show(&picture, topLeft);
+}
 
-} // namespace
+void TPanelCanvas::Release()
+{
+    if (FSurface)
+        FSurface->Keep();
+}
+
+void TPanelCanvas::Clear()
+{
+    if (FSurface)
+        FSurface->Clear();
+}
+
+void TPanelCanvas::SetOverlay(TOverlay overlay)
+{
+    if (FSurface)
+        FSurface->Overlay = std::move(overlay);
+}
+
+void SilenceMediaLog()
+{
+    av_log_set_level(AV_LOG_QUIET);
+}
 
 TVideoInfo GetVideoInfo(const QString& path)
 {
@@ -408,7 +478,7 @@ void PlayVideo(TVideoCanvas& canvas, const QRect& display, const QString& path, 
         throw EVideoError(QStringLiteral("The video of %1 has no picture size").arg(path).toStdString());
     const QRect target = FitVideoRect(display, info.Width, info.CorrectedHeight);
 
-    TVideoPlayback playback(canvas, target, path, startMs);
+    TVideoPlayback playback(canvas, target, path, startMs, info.FrameRate);
     playback.SkipToStart();
     playback.Play(onStart, onProgress);
 }

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <stdexcept>
 
+class QPainter;
 class QWidget;
 
 // A programming or data error the routines check for ("No video stream
@@ -43,6 +45,11 @@ struct TVideoInfo {
     int TimeBaseDen = 1;
 };
 
+// FFmpeg writes its own warnings about damaged files ("Header missing" and
+// the like) to standard error; the game reports failures its own way, so the
+// program start drops them.
+void SilenceMediaLog();
+
 // Reads the properties of the last video stream of the file at path.
 TVideoInfo GetVideoInfo(const QString& path);
 
@@ -71,6 +78,29 @@ private:
     QImage& FImage;
 };
 
+class TVideoSurface;
+
+// A canvas on a panel: the pictures are painted by a child widget placed at
+// the fitted rectangle, so the panel's own background shows around them.
+// One canvas may serve many plays: the last picture of a play stays on the
+// panel until the next one replaces it, so a looping feed shows no gap.
+class TPanelCanvas : public TVideoCanvas {
+public:
+    explicit TPanelCanvas(QWidget* panel);
+    ~TPanelCanvas() override;
+    void Draw(const QImage& picture, const QPoint& topLeft) override;
+    // Keeps a copy of the picture on show.
+    void Release() override;
+    // Takes the picture away; the panel's background shows again.
+    void Clear();
+    // Painted over every picture, in the picture's own coordinates.
+    using TOverlay = std::function<void(QPainter& painter, const QRect& picture)>;
+    void SetOverlay(TOverlay overlay);
+
+private:
+    QPointer<TVideoSurface> FSurface;
+};
+
 using TVideoStartCallback = std::function<void()>;
 // Receives the play time in milliseconds; returns true to stop.
 using TVideoProgressCallback = std::function<bool(int64_t playTimeMs)>;
@@ -78,12 +108,12 @@ using TVideoProgressCallback = std::function<bool(int64_t playTimeMs)>;
 // Decodes the file at path from startMs on and draws it into display on the
 // canvas, picture by picture, until the file ends or onProgress (called after
 // every 20th video packet) asks to stop. onStart runs once, just before the
-// first picture is due.
+// first picture is due. A file that ends without one decodable picture is an
+// EVideoError.
 void PlayVideo(TVideoCanvas& canvas, const QRect& display, const QString& path, int64_t startMs,
                const TVideoStartCallback& onStart, const TVideoProgressCallback& onProgress);
 
-// The same onto a panel: its client area is the display, and the pictures
-// are painted by a child widget placed at the fitted rectangle, so the
-// panel's own background shows around them. The child goes away at the end.
+// The same onto a panel, through a TPanelCanvas of its own whose client area
+// is the display; the picture goes away at the end.
 void PlayVideo(QWidget* panel, const QString& path, int64_t startMs,
                const TVideoStartCallback& onStart, const TVideoProgressCallback& onProgress);

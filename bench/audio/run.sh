@@ -23,6 +23,8 @@ if [ ${#files[@]} -eq 0 ]; then
   files=("$here/../../tests/game_media/data/tone.mp3" "$here/../../tests/game_media/data/left.mp3")
 fi
 
+# The machine may be shared: its load says how far the figures can be trusted.
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 bench="$build/bench/bench_audio"
 "$bench" 0 "$seconds" "${files[@]}"
 SDL_AUDIODRIVER=dummy "$bench" 1 "$seconds" "${files[@]}"
@@ -31,3 +33,4 @@ if command -v valgrind >/dev/null && [ "${CALLGRIND:-0}" = 1 ]; then
   valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$bench" 0 2 "${files[@]}" >/dev/null 2>&1
   callgrind_annotate "$work/callgrind.out" 2>/dev/null | head -30
 fi
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,13 +1,16 @@
 // The audio library's entry points: a table of streams by handle and of the
-// initialised devices, guarded by one lock that the mixing threads take for
-// each block they render. Opening a file happens outside the lock so a slow
-// disk never stalls the sound.
+// initialised devices, guarded by one lock that is only ever held to look
+// something up in them. Each stream has a lock of its own, under which it is
+// decoded and mixed: a slow file or a long seek holds up calls on that stream
+// only, never the tables, the other streams or the device threads' mixing of
+// them. Opening a file happens with no lock held at all.
 
 #include "platform/audio/AudioLibrary.h"
 
 #include "platform/audio/Channel.h"
 #include "platform/audio/Decoder.h"
 #include "platform/audio/Output.h"
+#include "platform/audio/Rates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +35,7 @@ struct Device {
 
 struct Library {
     std::mutex mutex;
-    std::map<DWORD, std::unique_ptr<Channel>> channels;
+    std::map<DWORD, std::shared_ptr<Channel>> channels;
     std::map<int, Device> devices;
     int current = -1;
     DWORD lastHandle = 0;
@@ -68,14 +71,26 @@ void render(int number, float* out, int frames)
 {
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    const auto device = l.devices.find(number);
-    if (device == l.devices.end())
-        return;
-    for (auto& [handle, channel] : l.channels)
+    int rate = 0;
+    float volume = 1;
+    // Each device has its own mixing thread, and so its own list.
+    thread_local std::vector<std::shared_ptr<Channel>> mixed;
+    {
+        std::lock_guard lock(l.mutex);
+        const auto device = l.devices.find(number);
+        if (device == l.devices.end())
+            return;
+        rate = device->second.rate;
+        volume = device->second.volume;
+        for (const auto& [handle, channel] : l.channels)
+            mixed.push_back(channel);
+    }
+    for (const std::shared_ptr<Channel>& channel : mixed) {
+        std::lock_guard lock(channel->mutex());
         if (channel->device() == number)
-            channel->mixInto(out, frames, device->second.rate);
-    const float volume = device->second.volume;
+            channel->mixInto(out, frames, rate);
+    }
+    mixed.clear();
     for (size_t i = 0; i < size_t(frames) * 2; ++i)
         out[i] = std::clamp(out[i] * volume, -1.0f, 1.0f);
 }
@@ -106,18 +121,50 @@ std::string utf8FromUtf16(const char16_t* text)
     return out;
 }
 
-// Looks up a handle with the lock held; sets BASS_ERROR_HANDLE when unknown.
-Channel* find(Library& l, DWORD handle)
-{
-    const auto found = l.channels.find(handle);
-    if (found == l.channels.end()) {
-        tError = BASS_ERROR_HANDLE;
-        return nullptr;
+// A stream with its own lock held, for the length of one call.
+class LockedChannel {
+public:
+    LockedChannel() = default;
+    explicit LockedChannel(std::shared_ptr<Channel> channel)
+        : FChannel(std::move(channel)), FLock(FChannel->mutex())
+    {
     }
-    return found->second.get();
+    explicit operator bool() const { return bool(FChannel); }
+    Channel* operator->() const { return FChannel.get(); }
+
+private:
+    std::shared_ptr<Channel> FChannel;
+    std::unique_lock<std::mutex> FLock;
+};
+
+// Looks up a handle; sets BASS_ERROR_HANDLE when unknown. The table's lock is
+// let go before the stream's is taken, so no call ever waits for a stream's
+// decoding while holding the table.
+LockedChannel channelOf(DWORD handle)
+{
+    std::shared_ptr<Channel> channel;
+    {
+        Library& l = lib();
+        std::lock_guard lock(l.mutex);
+        const auto found = l.channels.find(handle);
+        if (found != l.channels.end())
+            channel = found->second;
+    }
+    if (!channel) {
+        tError = BASS_ERROR_HANDLE;
+        return {};
+    }
+    return LockedChannel(std::move(channel));
 }
 
-DWORD addChannel(Library& l, std::unique_ptr<Channel> channel)
+bool deviceInitialised(int number)
+{
+    Library& l = lib();
+    std::lock_guard lock(l.mutex);
+    return l.devices.count(number) > 0;
+}
+
+DWORD addChannel(Library& l, std::shared_ptr<Channel> channel)
 {
     do {
         ++l.lastHandle;
@@ -162,7 +209,7 @@ HSTREAM createFromLocation(const void* location, DWORD flags, bool isUrl)
     const int device = deviceForNewStream(l, flags);
     if (device == -2)
         return 0;
-    auto channel = std::make_unique<Channel>(std::move(decoder), flags & ~BASS_UNICODE, device);
+    auto channel = std::make_shared<Channel>(std::move(decoder), flags & ~BASS_UNICODE, device);
     channel->setName(std::move(name8), std::move(name16), unicode);
     return addChannel(l, std::move(channel));
 }
@@ -176,9 +223,9 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* dsgui
     if (device < -1)
         return fail(BASS_ERROR_DEVICE, 0);
     const int number = device == -1 ? kDefaultDevice : device;
-    const int rate = freq > 0 ? int(freq) : 48000;
-    if (rate > 384000)
+    if (freq != 0 && !validRate(freq))
         return fail(BASS_ERROR_FREQ, 0);
+    const int rate = freq != 0 ? int(freq) : 48000;
     Library& l = lib();
     {
         std::lock_guard lock(l.mutex);
@@ -222,9 +269,10 @@ BOOL BASS_Free(void)
 {
     Library& l = lib();
     std::map<int, Device> devices;
+    std::map<DWORD, std::shared_ptr<Channel>> channels;
     {
         std::lock_guard lock(l.mutex);
-        l.channels.clear();
+        channels.swap(l.channels);
         devices.swap(l.devices);
         l.current = -1;
     }
@@ -320,7 +368,7 @@ HSTREAM BASS_StreamCreate(DWORD freq, DWORD chans, DWORD flags, void* proc, void
 {
     if (proc != STREAMPROC_PUSH)
         return fail(BASS_ERROR_NOTAVAIL, HSTREAM(0));
-    if (freq == 0 || freq > 384000)
+    if (!validRate(freq))
         return fail(BASS_ERROR_FREQ, HSTREAM(0));
     if (chans < 1 || chans > 2)
         return fail(BASS_ERROR_FORMAT, HSTREAM(0));
@@ -329,14 +377,12 @@ HSTREAM BASS_StreamCreate(DWORD freq, DWORD chans, DWORD flags, void* proc, void
     const int device = deviceForNewStream(l, flags);
     if (device == -2)
         return 0;
-    return addChannel(l, std::make_unique<Channel>(int(freq), int(chans), flags & ~BASS_UNICODE, device));
+    return addChannel(l, std::make_shared<Channel>(int(freq), int(chans), flags & ~BASS_UNICODE, device));
 }
 
 DWORD BASS_StreamPutData(HSTREAM handle, const void* buffer, DWORD length)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return kFail;
     if (!channel->isPush())
@@ -350,18 +396,24 @@ DWORD BASS_StreamPutData(HSTREAM handle, const void* buffer, DWORD length)
 
 BOOL BASS_StreamFree(HSTREAM handle)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    if (!l.channels.erase(handle))
-        return fail(BASS_ERROR_HANDLE, 0);
+    // The stream goes once nobody uses it: at the end of this call, or after
+    // the block a mixing thread is rendering from it.
+    std::shared_ptr<Channel> stream;
+    {
+        Library& l = lib();
+        std::lock_guard lock(l.mutex);
+        const auto found = l.channels.find(handle);
+        if (found == l.channels.end())
+            return fail(BASS_ERROR_HANDLE, 0);
+        stream = std::move(found->second);
+        l.channels.erase(found);
+    }
     return ok(1);
 }
 
 QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return kFail64;
     if (channel->isPush())
@@ -375,14 +427,12 @@ QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode)
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return 0;
     if (channel->isDecodeOnly())
         return fail(BASS_ERROR_DECODE, 0);
-    if (!l.devices.count(channel->device()))
+    if (!deviceInitialised(channel->device()))
         return fail(BASS_ERROR_INIT, 0);
     channel->play(restart != 0);
     return ok(1);
@@ -390,9 +440,7 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
 
 BOOL BASS_ChannelStop(DWORD handle)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return 0;
     channel->stop();
@@ -401,9 +449,7 @@ BOOL BASS_ChannelStop(DWORD handle)
 
 BOOL BASS_ChannelPause(DWORD handle)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return 0;
     if (channel->isDecodeOnly())
@@ -413,9 +459,7 @@ BOOL BASS_ChannelPause(DWORD handle)
 
 DWORD BASS_ChannelIsActive(DWORD handle)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return BASS_ACTIVE_STOPPED;
     return ok(DWORD(channel->activity()));
@@ -423,9 +467,7 @@ DWORD BASS_ChannelIsActive(DWORD handle)
 
 DWORD BASS_ChannelFlags(DWORD handle, DWORD flags, DWORD mask)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return kFail;
     // Only looping can change after a stream is made.
@@ -436,9 +478,7 @@ DWORD BASS_ChannelFlags(DWORD handle, DWORD flags, DWORD mask)
 
 BOOL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float* value)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return 0;
     if (!value)
@@ -459,9 +499,7 @@ BOOL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float* value)
 
 BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return 0;
     if (!std::isfinite(value))
@@ -469,9 +507,9 @@ BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value)
     switch (attrib) {
     case BASS_ATTRIB_FREQ:
         // 0 returns to the stream's own rate.
-        if (value < 0 || value > 1000000)
+        if (value != 0 && !validRate(value))
             return fail(BASS_ERROR_ILLPARAM, 0);
-        channel->setFrequency(value == 0 ? float(channel->rate()) : std::max(value, 1.0f));
+        channel->setFrequency(value == 0 ? float(channel->rate()) : value);
         return ok(1);
     case BASS_ATTRIB_VOL:
         channel->setVolume(std::max(value, 0.0f));
@@ -485,9 +523,7 @@ BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value)
 
 QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return kFail64;
     const int64_t frames = channel->lengthFrames();
@@ -498,9 +534,7 @@ QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode)
 
 QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return kFail64;
     if (mode != BASS_POS_BYTE)
@@ -510,9 +544,7 @@ QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode)
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return 0;
     if (channel->isPush() || (mode & ~BASS_POS_DECODETO) != BASS_POS_BYTE)
@@ -527,9 +559,7 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode)
 
 double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return -1;
     return ok(double(pos / QWORD(channel->bytesPerFrame())) / channel->rate());
@@ -537,9 +567,7 @@ double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos)
 
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double pos)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return kFail64;
     if (!(pos >= 0))
@@ -551,9 +579,7 @@ QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double pos)
 
 BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return 0;
     if (!info)
@@ -569,9 +595,7 @@ BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info)
 
 DWORD BASS_ChannelGetLevel(DWORD handle)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return kFail;
     if (!channel->isDecodeOnly())
@@ -583,9 +607,7 @@ DWORD BASS_ChannelGetLevel(DWORD handle)
 
 DWORD BASS_ChannelGetDevice(DWORD handle)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return kFail;
     if (channel->device() < 0)
@@ -595,14 +617,12 @@ DWORD BASS_ChannelGetDevice(DWORD handle)
 
 BOOL BASS_ChannelSetDevice(DWORD handle, DWORD device)
 {
-    Library& l = lib();
-    std::lock_guard lock(l.mutex);
-    Channel* channel = find(l, handle);
+    const LockedChannel channel = channelOf(handle);
     if (!channel)
         return 0;
     if (channel->isDecodeOnly())
         return fail(BASS_ERROR_DECODE, 0);
-    if (device > DWORD(INT32_MAX) || !l.devices.count(int(device)))
+    if (device > DWORD(INT32_MAX) || !deviceInitialised(int(device)))
         return fail(BASS_ERROR_INIT, 0);
     channel->setDevice(int(device));
     return ok(1);

@@ -3,13 +3,15 @@
 // or URL, or data pushed by its owner), its play state and attributes, and
 // how it is resampled and added into an output device's stereo mix.
 //
-// A channel is touched only with the library's lock held: by calls from the
-// user-interface thread and by the mixing threads.
+// A channel is touched only with its own lock held: by calls from the
+// user-interface thread and by the mixing threads. Decoding happens under
+// that lock, so a slow file holds up calls on its own channel only.
 
 #include "platform/audio/Decoder.h"
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ public:
     ~Channel();
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
+
+    std::mutex& mutex() { return FMutex; }
 
     bool isPush() const { return !FDecoder; }
     bool isDecodeOnly() const;
@@ -89,6 +93,7 @@ private:
     void rewind();
     void convertPushed(const void* data, uint32_t frames, std::vector<float>& out) const;
 
+    std::mutex FMutex;
     std::unique_ptr<Decoder> FDecoder;
     uint32_t FFlags = 0;
     int FDevice = 0;

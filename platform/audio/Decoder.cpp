@@ -1,6 +1,7 @@
 #include "platform/audio/Decoder.h"
 
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/Rates.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -79,6 +80,10 @@ bool Decoder::init(const std::string& location, bool isUrl, int& error)
     FChannels = FCodec->ch_layout.nb_channels == 1 ? 1 : 2;
     if (FRate <= 0 || FCodec->ch_layout.nb_channels <= 0)
         return false;
+    if (!validRate(FRate)) {
+        error = BASS_ERROR_FORMAT;
+        return false;
+    }
     FBits = FCodec->bits_per_raw_sample > 0 ? FCodec->bits_per_raw_sample
                                             : av_get_bytes_per_sample(FCodec->sample_fmt) * 8;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)

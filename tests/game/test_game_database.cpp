@@ -268,4 +268,27 @@ TEST(CampaignTableTest, StartConfigurations)
             EXPECT_EQ(r.Temp, 27.0f);
 }
 
+// --- the game clock -----------------------------------------------------------------
+
+TEST(GameClockTest, RunsOnFromTheTasksTime)
+{
+    const struct {
+        const char* time;
+        int seconds;
+        const char* clock;
+    } cases[] = {
+        {"16:55 ~", 0, "16:55:00"},
+        {"16:55 ~", 65, "16:56:05"},
+        {"0:05", 0, "00:05:00"},          // one-digit hours (26 April 1986)
+        {"14:01:00 ~", 59, "14:01:59"},   // with seconds of its own
+        {"23:59", 61, "00:00:01"},        // past midnight
+        {"??:??", 5, "??:??:??"},         // after the explosion
+        {"???", 0, "??:??:??"},
+        {"", 3, "--:--:--"},              // silent steps have no time
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GameClock(QString::fromLatin1(c.time), c.seconds), QString::fromLatin1(c.clock))
+            << c.time << " + " << c.seconds;
+}
+
 } // namespace

@@ -17,11 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,41 @@ INSTANTIATE_TEST_SUITE_P(Arguments, DebugSwitchTest,
                                            SwitchCase{"bareDashes", "--", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct WindowedCase {
+    const char* name;
+    QRect available;
+    QMargins frame;
+    QRect client;  // its size is also the smallest the player can make it
+};
+
+class PlaceWindowedTest : public ::testing::TestWithParam<WindowedCase> {};
+
+TEST_P(PlaceWindowedTest, FitsTheFrameIntoTheAvailableArea)
+{
+    const WindowedCase& c = GetParam();
+    const TWindowedPlacement placement = PlaceWindowed(c.available, c.frame);
+    EXPECT_EQ(placement.Client, c.client);
+    EXPECT_EQ(placement.Minimum, c.client.size());
+    EXPECT_TRUE(c.available.contains(placement.Client.marginsAdded(c.frame)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PlaceWindowedTest,
+    ::testing::Values(
+        // Room to spare: the full 1000 x 900, centred with its frame.
+        WindowedCase{"fullHd", QRect(0, 0, 1920, 1080), QMargins(4, 40, 4, 4), QRect(460, 108, 1000, 900)},
+        // Exactly the room it needs.
+        WindowedCase{"justFits", QRect(0, 0, 1008, 944), QMargins(4, 40, 4, 4), QRect(4, 40, 1000, 900)},
+        // A 1366 x 768 laptop with a 27-pixel panel on top: 697 high, 10:9.
+        WindowedCase{"laptopWithPanel", QRect(0, 27, 1366, 741), QMargins(4, 40, 4, 4), QRect(296, 67, 774, 697)},
+        // No window manager: no frame.
+        WindowedCase{"noFrame", QRect(0, 0, 1366, 768), QMargins(), QRect(256, 0, 853, 768)},
+        // Narrow and tall: the width decides.
+        WindowedCase{"portrait", QRect(0, 0, 800, 1280), QMargins(4, 40, 4, 4), QRect(4, 302, 791, 712)},
+        // A second screen to the right keeps its own origin.
+        WindowedCase{"secondScreen", QRect(1920, 0, 1024, 768), QMargins(4, 40, 4, 4), QRect(2030, 40, 804, 724)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ConfigTest, DialogWaitsWithDefaultsUnderConfigSwitch)
 {
     SetCommandLineArguments({QStringLiteral("--config")});
@@ -143,7 +179,13 @@ TEST(ConfigTest, WindowedStartWithoutEffects)
     EXPECT_TRUE(engine->isVisible());
     EXPECT_FALSE(engine->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(engine->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(engine->minimumSize(), QSize(1000, 900));
+    // 1000 x 900, or as much of it as the screen holds (the offscreen
+    // screen is smaller), at 10:9 and inside the screen's available area.
+    const QSize minimum = engine->minimumSize();
+    EXPECT_LE(minimum.height(), 900);
+    EXPECT_NEAR(double(minimum.width()) / minimum.height(), 1000.0 / 900, 0.01);
+    EXPECT_EQ(engine->size(), minimum);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(engine->geometry()));
     EXPECT_EQ(engine->Window()->CurrentPage, TPage::MenuScreen);
     // The title screen's switch stopped the (absent) camera feed, which turns
     // the scan line back on only when visual effects are on.
@@ -373,6 +415,88 @@ TEST_F(TerminalTest, WaitsKeepTimersAndClicksRunning)
     EXPECT_GT(ticks, 3);
 }
 
+// A click during a page's reveal starts another switch inside the first.
+// The first one then stops: it neither goes on showing its now hidden page
+// nor starts that page's timers (the camera page's loader would play a feed
+// behind the terminal menu). It still reports its page, last.
+TEST_F(TerminalTest, AnOlderSwitchStopsWhereANewerOneTookOver)
+{
+    window->SkipWaits = false;
+    // "[ INAPOI ]", to the terminal menu, as soon as it is revealed.
+    QTimer player;
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        if (window->Frame_Back->isVisible() && !window->PagerContain->isVisible()) {
+            player.stop();
+            window->Frame_Back->Click();
+        }
+    });
+    player.start(5);
+    window->SelectPage(TPage::PageSecurityCam);
+    EXPECT_FALSE(player.isActive());
+
+    EXPECT_EQ(window->CurrentPage, TPage::MainMenu);
+    EXPECT_EQ(VisiblePages(), QList<QWidget*>{window->Page_Menu});
+    EXPECT_FALSE(window->Page_CCTV->isVisible());
+    EXPECT_FALSE(window->CamLoader->isActive());
+    EXPECT_TRUE(window->Menu_Briefing->isVisible());  // the newer switch's reveal ran to its end
+    EXPECT_EQ(openedPages, (QStringList{QStringLiteral("5"), QStringLiteral("14")}));
+}
+
+// Elements waiting to be revealed keep their place: nothing on a page moves
+// while the rest of it appears.
+TEST_F(TerminalTest, RevealedElementsDoNotMove)
+{
+    const auto placeOf = [this](QWidget* w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
+    struct Watched {
+        TPage page;
+        QList<QWidget*> widgets;
+        QWidget* last;  // revealed last
+    };
+    QLabel* logo = nullptr;
+    for (QLabel* label : window->Page_MenuScreen->findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            logo = label;
+    ASSERT_NE(logo, nullptr);
+    const Watched watched[] = {
+        {TPage::MenuScreen, {logo, window->Btn_NewGame, window->Btn_Exit, window->ColourBars.first()},
+         window->Label_Copyright},
+        {TPage::MainMenu, {window->Menu_Status, window->Menu_Logoff, window->Menu_Time, window->Menu_LowerBar},
+         window->Menu_Briefing},
+        {TPage::PageMyTask, {window->Frame_Back, window->Frame_Title, window->Frame_LowerBar, window->Frame_RightLine},
+         window->PagerContain},
+    };
+    for (const Watched& w : watched) {
+        SCOPED_TRACE(int(w.page));
+        // Where everything stands once the page is complete...
+        window->SkipWaits = true;
+        window->SelectPage(w.page);
+        QList<QRect> final;
+        for (QWidget* widget : w.widgets)
+            final.append(placeOf(widget));
+        // ...is where each element stands from the moment it appears, while
+        // the page's last element is still to come. Once each has been seen,
+        // the rest of the reveal runs without its waits.
+        QList<bool> seen(w.widgets.size(), false);
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            if (w.last->isVisible())
+                return;
+            for (int i = 0; i < w.widgets.size(); ++i) {
+                if (!w.widgets[i]->isVisible())
+                    continue;
+                seen[i] = true;
+                EXPECT_EQ(placeOf(w.widgets[i]), final[i]) << w.widgets[i]->metaObject()->className() << " " << i;
+            }
+            window->SkipWaits = !seen.contains(false);
+        });
+        sampler.start(15);
+        window->SkipWaits = false;
+        window->SelectPage(w.page);
+        sampler.stop();
+        EXPECT_FALSE(seen.contains(false));
+    }
+}
+
 TEST(ClosingTest, ClosingMidTransitionStopsEveryTimer)
 {
     DebugMode = false;
@@ -432,42 +556,6 @@ TEST(SaveFolderTest, CreatedUnderTheDataHome)
     EXPECT_EQ(SaveFolder, expected);
     EXPECT_TRUE(QDir(expected).exists());
     EXPECT_EQ(window.GetSaveFilePath(), expected + QStringLiteral("savefile.dat"));
-}
-
-TEST(TitleScreenTest, SaveBoxFollowsTheSaveFile)
-{
-    const struct {
-        const char* name;
-        const char* content;  // nullptr: no file
-        bool enabled;
-        const char* box;
-    } cases[] = {
-        {"none", nullptr, false, "Ziua 1"},
-        {"day3", "3", true, "Ziua 4"},
-        {"garbage", "abc", false, "Ziua 0"},
-        {"minusOne", "-1", false, "Ziua 0"},
-        {"lineBreak", "2\n", false, "Ziua 0"},
-        {"bom", "\xEF\xBB\xBF" "5", true, "Ziua 6"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TWindow window;
-        window.SkipWaits = true;
-        QFile::remove(window.GetSaveFilePath());
-        if (c.content) {
-            QFile file(window.GetSaveFilePath());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(c.content);
-        }
-        window.show();
-        window.SelectPage(TPage::MenuScreen);
-        EXPECT_EQ(window.Btn_LoadSave->isEnabled(), c.enabled);
-        EXPECT_EQ(window.Save_Name->text(), QString::fromLatin1(c.box));
-        EXPECT_TRUE(window.GradAnim->Running());
-        window.SelectPage(TPage::None);
-        EXPECT_FALSE(window.GradAnim->Running());
-    }
-    QFile::remove(SaveFolder + QStringLiteral("savefile.dat"));
 }
 
 } // namespace

@@ -3,15 +3,24 @@
 // push streams, the no-sound device and the error codes.
 
 #include "AudioTestSupport.h"
+#include "../components/Watchdog.h"
 #include "support/HermeticEnvironment.h"
 #include "platform/audio/AudioLibrary.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <vector>
 
 using namespace AudioTest;
@@ -423,4 +432,131 @@ TEST_F(AudioLibrary, DevicesListTheNoSoundDeviceFirstAndMoveChannels)
     EXPECT_FLOAT_EQ(BASS_GetVolume(), 0.25f);
     EXPECT_FALSE(BASS_SetVolume(1.5f));
     EXPECT_GE(BASS_GetCPU(), 0.0f);
+}
+
+// --- sample rates and the lock ------------------------------------------------
+
+namespace {
+
+// The header of a 16-bit PCM WAV file that claims `rate` Hz and `dataBytes`
+// of sound.
+QByteArray WavHeader(quint32 rate, quint32 dataBytes, quint16 channels = 1)
+{
+    QByteArray h(44, '\0');
+    auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, h.data() + at); };
+    auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, h.data() + at); };
+    std::memcpy(h.data(), "RIFF", 4);
+    put32(4, 36 + dataBytes);
+    std::memcpy(h.data() + 8, "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);  // PCM
+    put16(22, channels);
+    put32(24, rate);
+    put32(28, rate * 2 * channels);
+    put16(32, quint16(2 * channels));
+    put16(34, 16);
+    std::memcpy(h.data() + 36, "data", 4);
+    put32(40, dataBytes);
+    return h;
+}
+
+} // namespace
+
+TEST_F(AudioLibrary, SampleRatesAreCheckedAlikeEverywhere)
+{
+    Watchdog watchdog("sample rates", std::chrono::seconds(60));
+    struct Case {
+        const char* name;
+        DWORD rate;
+        bool accepted;
+    };
+    // A device: 0 asks for the usual rate. Every one opened is freed again,
+    // promptly (an absurd rate once hung the release of the device).
+    for (const Case& c : {Case{"usual", 0, true}, Case{"low", 8000, true}, Case{"highest", 384000, true},
+                          Case{"tooHigh", 384001, false}, Case{"allBits", 0xFFFFFFFF, false},
+                          Case{"signBit", 0x80000000, false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BASS_Init(1, c.rate, 0, nullptr, nullptr) != 0, c.accepted);
+        if (!c.accepted)
+            EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FREQ);
+        EXPECT_EQ(BASS_Free() != 0, c.accepted);
+    }
+
+    ASSERT_TRUE(BASS_Init(0, 48000, 0, nullptr, nullptr));
+    // A push stream.
+    for (const Case& c : {Case{"none", 0, false}, Case{"one", 1, true}, Case{"highest", 384000, true},
+                          Case{"tooHigh", 384001, false}, Case{"allBits", 0xFFFFFFFF, false}}) {
+        SCOPED_TRACE(c.name);
+        const HSTREAM stream = BASS_StreamCreate(c.rate, 1, BASS_SAMPLE_FLOAT, STREAMPROC_PUSH, nullptr);
+        EXPECT_EQ(stream != 0, c.accepted);
+        if (!c.accepted)
+            EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FREQ);
+        BASS_StreamFree(stream);
+    }
+    // A stream's playback rate (0 goes back to its own).
+    const HSTREAM stream = BASS_StreamCreate(48000, 1, BASS_SAMPLE_FLOAT, STREAMPROC_PUSH, nullptr);
+    for (const float rate : {0.0f, 96000.0f, 384000.0f}) {
+        EXPECT_TRUE(BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, rate)) << rate;
+    }
+    for (const float rate : {-1.0f, 384001.0f, 2e9f, 4294967295.0f}) {
+        EXPECT_FALSE(BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, rate)) << rate;
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
+    }
+    // A file: its header may claim any rate.
+    for (const Case& c : {Case{"cd", 44100, true}, Case{"absurd", 2000000000, false}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = TestSupport::HermeticRoot() + QStringLiteral("/rate.wav");
+        QFile wav(path);
+        ASSERT_TRUE(wav.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        wav.write(WavHeader(c.rate, 96000) + QByteArray(96000, '\x10'));
+        wav.close();
+        const HSTREAM file = BASS_StreamCreateFile(false, QFile::encodeName(path).constData(), 0, 0, 0);
+        EXPECT_EQ(file != 0, c.accepted);
+        if (!c.accepted)
+            EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FORMAT);
+        BASS_StreamFree(file);
+    }
+}
+
+TEST_F(AudioLibrary, AStreamWaitingForItsFileHoldsUpNoOtherCall)
+{
+    Watchdog watchdog("a stream waiting for its file", std::chrono::seconds(60));
+    ASSERT_TRUE(BASS_Init(0, 48000, 0, nullptr, nullptr));
+    // A WAV file that arrives through a pipe: the first 400 kB (opening the
+    // file reads part of it; at 192 kHz stereo the rest plays in well under
+    // a second), then nothing until the test lets the rest come. The mixing
+    // thread plays what came and then waits inside the decoder for more.
+    const QByteArray fifo = QFile::encodeName(TestSupport::HermeticRoot() + QStringLiteral("/slow.wav"));
+    ::unlink(fifo.constData());
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    std::promise<void> release;
+    std::thread writer([&fifo, done = release.get_future()] {
+        const int fd = ::open(fifo.constData(), O_WRONLY);
+        const QByteArray start = WavHeader(192000, 10 * 768000, 2) + QByteArray(400000, '\x10');
+        for (qsizetype at = 0; at < start.size();) {
+            const ssize_t written = ::write(fd, start.constData() + at, size_t(start.size() - at));
+            if (written <= 0)
+                break;
+            at += written;
+        }
+        done.wait();
+        ::close(fd);
+    });
+    const HSTREAM slow = BASS_StreamCreateFile(false, fifo.constData(), 0, 0, 0);
+    ASSERT_NE(slow, 0u) << BASS_ErrorGetCode();
+    const HSTREAM other = BASS_StreamCreate(48000, 1, BASS_SAMPLE_FLOAT, STREAMPROC_PUSH, nullptr);
+    ASSERT_TRUE(BASS_ChannelPlay(slow, false));
+    sleepMs(1500);
+
+    // Calls on the library and on other streams go on meanwhile.
+    auto calls = std::async(std::launch::async, [other] {
+        return BASS_ChannelIsActive(other) == BASS_ACTIVE_STOPPED && BASS_GetDevice() == 0 &&
+               BASS_ChannelSetAttribute(other, BASS_ATTRIB_VOL, 0.5f);
+    });
+    const bool answered = calls.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    release.set_value();
+    writer.join();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(calls.get());
+    BASS_StreamFree(slow);
 }

@@ -1,12 +1,14 @@
 // The camera page of the terminal: switching cameras while a feed plays,
-// leaving the page, cameras without a feed, a feed that fails, short feeds
-// that loop, and the scan line around a feed.
+// leaving the page, cameras without a feed, a feed that fails or is damaged,
+// short feeds that loop without a gap, the date and clock over the picture,
+// and the scan line around a feed.
 //
 // A feed plays inside LoadCamera, which returns only when the feed ends, so
 // each test acts from a timer: its ticks run inside the feed's own event
 // processing, as the player's clicks do.
 #include "AudioTestSupport.h"
 #include "../components/Watchdog.h"
+#include "../game/GameTestWait.h"
 #include "support/HermeticEnvironment.h"
 
 #include "components/Tav.Visual.Button.h"
@@ -15,6 +17,7 @@
 #include "game/GameWindow.h"
 #include "game/TerminalLayout.h"
 #include "game_media/Tav.Audio.h"
+#include "game_media/UTools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +27,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -53,20 +55,6 @@ TColour ColourOf(QRgb pixel)
     if (low(r) && low(g) && high(b))
         return TColour::Blue;
     return TColour::Other;
-}
-
-// Processes events until done() holds or limitMs pass; true when it holds.
-bool WaitFor(const std::function<bool()>& done, int limitMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // Counts the paint events of the feed's pictures on the screen: those of the
@@ -110,6 +98,10 @@ protected:
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
         broken.write("not a video\n");
         broken.close();
+        QFile damaged(cameras + QStringLiteral("/damaged.mp4"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(AudioTest::feedCutAfterHeader());
+        damaged.close();
         FOldCurrent = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(game));
 
@@ -236,7 +228,7 @@ TEST_F(CameraTest, LeavingThePageStopsPictureAndSound)
         return true;
     });
     window->SelectPage(TPage::PageSecurityCam);  // its first tick loads camera 1
-    ASSERT_TRUE(WaitFor([&] { return sound && !window->VideoPlaying && window->CurrentPage == TPage::MainMenu; }));
+    ASSERT_TRUE(WaitFor([&] { return sound && !window->VideoPlaying && window->CurrentPage == TPage::MainMenu; }, 15000));
 
     // The first look comes 20 packets (0.8 s) into the feed; most of those
     // pictures reached the screen.
@@ -259,7 +251,7 @@ TEST_F(CameraTest, LeavingThePageStopsPictureAndSound)
         return true;
     });
     window->SelectPage(TPage::PageSecurityCam);
-    ASSERT_TRUE(WaitFor([&] { return !ticker.isActive() && !window->VideoPlaying; }));
+    ASSERT_TRUE(WaitFor([&] { return !ticker.isActive() && !window->VideoPlaying; }, 15000));
     EXPECT_TRUE(playedAgain);
 }
 
@@ -294,16 +286,7 @@ TEST_F(CameraTest, AFailedFeedLetsTheNextCameraStart)
 {
     Watchdog watchdog("failed feed", std::chrono::seconds(60));
     // The failure is reported in a message box; close it as the player would.
-    QString reported;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            reported = box->text();
-            box->accept();
-        }
-    });
-    closer.start();
+    TMessageBoxAnswerer player;
 
     Every10Ms([&] {
         if (!window->VideoPlaying || PanelColour() != TColour::Red)
@@ -312,7 +295,7 @@ TEST_F(CameraTest, AFailedFeedLetsTheNextCameraStart)
         return true;
     });
     window->LoadCamera(1);
-    EXPECT_TRUE(reported.contains(QStringLiteral("broken.mp4"))) << reported.toStdString();
+    EXPECT_TRUE(player.Text.contains(QStringLiteral("broken.mp4"))) << player.Text.toStdString();
     EXPECT_FALSE(window->VideoPlaying);
     EXPECT_EQ(window->CameraSound(), 0u);
 
@@ -326,6 +309,94 @@ TEST_F(CameraTest, AFailedFeedLetsTheNextCameraStart)
     });
     window->LoadCamera(2);
     EXPECT_TRUE(secondPlayed);
+}
+
+// A feed whose header is whole but whose pictures cannot be decoded once
+// took the whole game down; now it is reported like any broken file and the
+// game goes on.
+TEST_F(CameraTest, ADamagedFeedIsReportedAndTheGameGoesOn)
+{
+    Watchdog watchdog("damaged feed", std::chrono::seconds(60));
+    window->CameraFiles[3] = QStringLiteral("damaged");
+    TMessageBoxAnswerer player;
+    window->LoadCamera(4);
+    EXPECT_TRUE(player.Text.contains(QStringLiteral("damaged.mp4"))) << player.Text.toStdString();
+    EXPECT_FALSE(window->VideoPlaying);
+
+    bool played = false;
+    Every10Ms([&] {
+        if (!window->VideoPlaying || PanelColour() != TColour::Red)
+            return false;
+        played = true;
+        window->StopCameras();
+        return true;
+    });
+    window->LoadCamera(1);
+    EXPECT_TRUE(played);
+}
+
+// The last picture of a play stays until the first of the next one replaces
+// it: the panel never shows black between plays of a looping feed.
+TEST_F(CameraTest, ALoopingFeedNeverBlinksBlack)
+{
+    Watchdog watchdog("looping feed", std::chrono::seconds(60));
+    QElapsedTimer clock;
+    clock.start();
+    QList<TColour> seen;
+    Every10Ms([&] {
+        if (clock.elapsed() > 3000) {
+            window->StopCameras();
+            return true;
+        }
+        const TColour colour = PanelColour();
+        if (!seen.isEmpty() || colour != TColour::Black)  // from the first picture on
+            seen.append(colour);
+        return false;
+    });
+    window->LoadCamera(3);  // the grey clip, half a second a play
+    EXPECT_GE(seen.size(), 5);
+    EXPECT_FALSE(seen.contains(TColour::Black));
+    // Leaving the feed does take the picture away.
+    EXPECT_EQ(PanelColour(), TColour::Black);
+}
+
+// Over the picture, in the camera's lettering: the day's date and the game
+// clock, running on from the current task's time.
+TEST_F(CameraTest, TheDateAndClockOfTheDayShowOverThePicture)
+{
+    window->LoadDay(2);
+    window->LoadTask(7);  // "Urmareste CAM_04", 16:55
+    window->TaskSeconds = 5;
+    EXPECT_EQ(window->CameraOsdText(), QStringLiteral("22.04.1986  16:55:05"));
+    window->CameraFiles = {QStringLiteral("feed_red"), QString(), QString(), QString()};
+
+    QImage picture;
+    Every10Ms([&] {
+        if (!window->VideoPlaying || PanelColour() != TColour::Red)
+            return false;
+        picture = window->PanVideo->grab().toImage();
+        window->StopCameras();
+        return true;
+    });
+    window->LoadCamera(1);
+    ASSERT_FALSE(picture.isNull());
+    // White figures with a dark rim in the bottom band of the (red) picture,
+    // and nothing but red in its top half.
+    const QRect fitted = FitVideoRect(window->PanVideo->contentsRect(), 96, 54);
+    const auto count = [&](int fromY, int toY, auto test) {
+        int n = 0;
+        for (int y = fromY; y < toY; ++y)
+            for (int x = fitted.left(); x <= fitted.right(); ++x)
+                n += test(picture.pixel(x, y));
+        return n;
+    };
+    const auto white = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
+    const auto rim = [](QRgb p) { return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40; };
+    const auto notRed = [](QRgb p) { return ColourOf(p) != TColour::Red; };
+    const int bottomBand = fitted.top() + fitted.height() * 2 / 3;
+    EXPECT_GT(count(bottomBand, fitted.bottom() + 1, white), 20);
+    EXPECT_GT(count(bottomBand, fitted.bottom() + 1, rim), 20);
+    EXPECT_EQ(count(fitted.top(), fitted.top() + fitted.height() / 2, notRed), 0);
 }
 
 TEST_F(CameraTest, AShortFeedLoopsWithoutDeepeningTheStack)

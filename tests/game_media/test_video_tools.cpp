@@ -1,14 +1,23 @@
 // The camera feeds' video routines: probing files, fitting the picture into
 // a display, and playing a file onto a canvas (letterboxing, callbacks,
-// stopping, errors). The clips are made by data/make_video_fixtures.sh.
+// stopping, errors, damaged files, the first picture's timing), and FFmpeg's
+// own log kept off standard error. The clips are made by
+// data/make_video_fixtures.sh.
 #include "AudioTestSupport.h"
+#include "support/HermeticEnvironment.h"
 
 #include "game_media/UTools.h"
+#include "platform/audio/AudioLibrary.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -174,6 +183,137 @@ TEST(PlayVideoTest, RefusesAnEmptyDisplayAndBadFiles)
     }
     EXPECT_THROW(PlayVideo(canvas, image.rect(), fixture("missing.mp4"), 0, nullptr, nullptr), EVideoError);
     EXPECT_THROW(PlayVideo(canvas, image.rect(), fixture("sound_only.m4a"), 0, nullptr, nullptr), EAssertionFailed);
+}
+
+// --- damaged files --------------------------------------------------------------------
+
+QString WriteDamaged(const char* name, const QByteArray& bytes)
+{
+    const QString path = TestSupport::HermeticRoot() + QLatin1Char('/') + QString::fromLatin1(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
+}
+
+// A feed whose header is whole but whose pictures cannot be decoded used to
+// abort the whole program inside the scaler; now it is an error the caller
+// reports. (A crash ends this test binary, which fails it.)
+TEST(PlayVideoTest, DamagedPicturesAreAnErrorNotACrash)
+{
+    const QByteArray feed = AudioTest::shippedFeed();
+    const qsizetype pictures = AudioTest::picturesStart(feed);
+    ASSERT_GT(pictures, 0);
+    QByteArray garbled = feed;
+    for (qsizetype i = pictures + 16; i < garbled.size(); ++i)
+        garbled[i] = char(0xFF - (i % 7));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut_after_header.mp4", AudioTest::feedCutAfterHeader()},
+        {"pictures_garbled.mp4", garbled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteDamaged(c.name, c.bytes);
+        QImage image(64, 48, QImage::Format_RGB32);
+        TImageCanvas canvas(image);
+        try {
+            PlayVideo(canvas, image.rect(), path, 0, nullptr, nullptr);
+            ADD_FAILURE() << "played without a picture";
+        } catch (const EVideoError& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(path)) << error.what();
+        }
+    }
+}
+
+// Records when each picture arrives and what it shows at its centre.
+class TRecordingCanvas : public TVideoCanvas {
+public:
+    struct TDraw {
+        QRgb centre;
+        int64_t atMs;
+    };
+    void Start() { FStart = std::chrono::steady_clock::now(); }
+    void Draw(const QImage& picture, const QPoint&) override
+    {
+        const auto at = std::chrono::steady_clock::now() - FStart;
+        Draws.push_back({picture.pixel(picture.rect().center()),
+                         std::chrono::duration_cast<std::chrono::milliseconds>(at).count()});
+    }
+    std::vector<TDraw> Draws;
+
+private:
+    std::chrono::steady_clock::time_point FStart;
+};
+
+TEST(PlayVideoTest, TheFirstPictureShowsOnTime)
+{
+    // Two pictures half a second apart: white at 0 s, black at 0.5 s. The
+    // first one is due the moment the play starts, so by the time it is
+    // decoded it is a little late; it must be shown all the same.
+    TRecordingCanvas canvas;
+    PlayVideo(canvas, QRect(0, 0, 32, 32), fixture("first_white.mp4"), 0, [&] { canvas.Start(); }, nullptr);
+    ASSERT_EQ(canvas.Draws.size(), 2u);
+    EXPECT_TRUE(Near(canvas.Draws[0].centre, qRgb(255, 255, 255)));
+    EXPECT_LT(canvas.Draws[0].atMs, 500);
+    EXPECT_TRUE(Near(canvas.Draws[1].centre, qRgb(0, 0, 0)));
+    EXPECT_GE(canvas.Draws[1].atMs, 490);
+}
+
+// --- FFmpeg's own log ----------------------------------------------------------------
+
+// What the calls write to standard error (file descriptor 2).
+template <typename Calls>
+std::string StandardErrorOf(Calls calls)
+{
+    const QString path = TestSupport::HermeticRoot() + QStringLiteral("/stderr.txt");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    close(file);
+    calls();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    QFile written(path);
+    written.open(QIODevice::ReadOnly);
+    return written.readAll().toStdString();
+}
+
+TEST(MediaLogTest, DamagedFilesLeaveStandardErrorAlone)
+{
+    const QByteArray feed = AudioTest::shippedFeed();
+    const QString cut = WriteDamaged("cut_feed.mp4", feed.left(feed.size() / 2));
+    QByteArray mp3;
+    {
+        QFile tone(fixture("tone.mp3"));
+        ASSERT_TRUE(tone.open(QIODevice::ReadOnly));
+        mp3 = tone.readAll();
+    }
+    for (qsizetype i = mp3.size() / 3; i < mp3.size(); i += 97)
+        mp3[i] = char(0x55);
+    const QByteArray damagedMp3 = QFile::encodeName(WriteDamaged("damaged.mp3", mp3));
+    const auto useDamagedFiles = [&] {
+        QImage image(64, 48, QImage::Format_RGB32);
+        TImageCanvas canvas(image);
+        try {
+            PlayVideo(canvas, image.rect(), cut, 0, nullptr, nullptr);
+        } catch (const std::exception&) {
+        }
+        const HSTREAM sound = BASS_StreamCreateFile(false, damagedMp3.constData(), 0, 0, BASS_STREAM_DECODE);
+        while (sound && BASS_ChannelGetLevel(sound) != DWORD(-1)) {
+        }
+        BASS_StreamFree(sound);
+    };
+
+    // FFmpeg has something to say about these files...
+    EXPECT_NE(StandardErrorOf(useDamagedFiles), "");
+    // ...which the game keeps to itself.
+    SilenceMediaLog();
+    EXPECT_EQ(StandardErrorOf(useDamagedFiles), "");
 }
 
 } // namespace

@@ -77,8 +77,9 @@ TEST(OddSessions, ASilentInstallWhoseReaderGoesAwayStillInstalls)
 }
 
 // An error raised before the window opens (here: the uninstaller cannot
-// move itself out of the install folder) shows the error dialog with its icon drawn, so
-// the program's own icon font is there before anything can show a dialog.
+// move itself out of the install folder, its temporary folder being a file)
+// shows the error dialog with its icon drawn, so the program's own icon font
+// is there before anything can show a dialog.
 TEST(OddSessions, AnErrorBeforeTheWindowDrawsItsIcon)
 {
     if (!OnXServer())
@@ -88,8 +89,9 @@ TEST(OddSessions, AnErrorBeforeTheWindowDrawsItsIcon)
     QDir().mkpath(folder);
     ASSERT_TRUE(QFile::copy(UninstallProgram, folder + "Uninstall"));
     home.userHive().createKey(UninstallKeyPath("Reactorium 1986")).writeText("InstallLocation", folder);
-    // Where the uninstaller's copy goes, a folder that cannot be replaced.
-    QDir().mkpath(home.Root + "/tmp/uninstaller_temp/in the way");
+    const QString notAFolder = home.Root + "/temp-file";
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    home.Environment.insert("TMPDIR", notAFolder);
     std::unique_ptr<QProcess> uninstall(home.start({}, false, folder + "Uninstall"));
 
     QProcess search;

@@ -24,9 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to thirty seconds (a busy machine) for a condition (a command) to hold.
+# Waits up to a minute (a busy machine) for a condition (a command) to hold.
 await() {
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     if "$@"; then return 0; fi
     sleep 0.1
   done

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Measures every file of the Assets tree with ffprobe and by decoding it, and
 prints the table kept in README.md. Exits non-zero when a file is missing or
-breaks a rule the game relies on (rate, codec, frame size, loop length, clipping).
+breaks a rule the game relies on (rate, codec, frame size, loop length, clipping,
+a camera's sound drowned by the terminal's hum).
 
     check_assets.py [Assets folder] [--spectrograms DIR] [--frames DIR]
 """
@@ -20,6 +21,10 @@ EFFECTS = ["beep", "pc_noise", "pc_startup", "reactor-off", "reactor-on",
 KEYS = [f"keyboard/key{k}" for k in range(1, 9)]
 MUSIC = [f"music/{m}" for m in ("end_theme", "menu_theme", "track_prepare_new", "track_winner_day")]
 CAMERAS = ["cam_1", "cam_2", "cam_2_abandoned", "cam_3", "cam_3_closed", "cam_4", "cam_4_boom"]
+
+# A camera's sound plays beside the terminal's hum (pc_noise) and must not sit
+# more than this many LU under it.
+CAMERA_UNDER_HUM_LU = 3.0
 
 # Loops and the exact number of samples they were rendered with.
 LOOPS = {
@@ -42,6 +47,17 @@ def decode(path):
     return np.frombuffer(raw, dtype=np.float32).reshape(-1, 2).astype(np.float64)
 
 
+def loudness(path):
+    """Integrated loudness (LUFS) as the game plays the file: a mono track
+    goes to both speakers, 3 LU louder than it measures on its own."""
+    mono = next(s for s in probe(path)["streams"] if s["codec_type"] == "audio")["channels"] == 1
+    chain = "pan=stereo|c0=c0|c1=c0,ebur128" if mono else "ebur128"
+    out = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", path, "-map", "a:0", "-af", chain,
+                          "-f", "null", "-"], capture_output=True, text=True, check=True).stderr
+    summary = out[out.rindex("Summary:"):]
+    return float(summary.split("I:")[1].split("LUFS")[0])
+
+
 def db(v):
     return 20 * np.log10(max(v, 1e-9))
 
@@ -59,7 +75,8 @@ def picture_seam(path, w, h):
     """How much the picture changes from the last frame to the first, against
     the largest change between neighbouring frames inside the feed (flicker,
     shake and keyframes make those vary). Frames are reduced 8x8 so grain
-    averages out, and the rows with the label and clock are left out."""
+    averages out, and the rows with the label (and where the game draws its
+    clock) are left out."""
     raw = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "gray", "-"],
                          capture_output=True, check=True).stdout
     f = np.frombuffer(raw, dtype=np.uint8).reshape(-1, h, w)[:, 56:h - 48].astype(np.float32)
@@ -104,7 +121,7 @@ def check_audio(root, name, problems, spectro_dir):
     return row
 
 
-def check_video(root, name, problems, frames_dir):
+def check_video(root, name, problems, frames_dir, hum_lufs):
     path = os.path.join(root, "Video", "cameras", name + ".mp4")
     if not os.path.exists(path):
         problems.append(f"missing {path}")
@@ -125,10 +142,15 @@ def check_video(root, name, problems, frames_dir):
         x = decode(path)
         row["rms"] = db(np.sqrt(np.mean(x * x)))
         row["peak"] = db(np.abs(x).max())
+        row["lufs"] = loudness(path)
+        if row["lufs"] < hum_lufs - CAMERA_UNDER_HUM_LU:
+            problems.append(f"{name}: its sound ({row['lufs']:.1f} LUFS) drowns under the hum ({hum_lufs:.1f} LUFS)")
+        if np.abs(x).max() >= 0.999:
+            problems.append(f"{name}: its sound clips")
     row["seam"] = picture_seam(path, v["width"], v["height"])
     if row["seam"] > 1.25:
         problems.append(f"{name}: the picture jumps at the loop point ({row['seam']:.2f})")
-    if (v["width"], v["height"]) != (640, 360) or num / den != 25 or v["codec_name"] != "h264":
+    if (v["width"], v["height"]) != (640, 480) or num / den != 25 or v["codec_name"] != "h264":
         problems.append(f"{name}: {row['size']} {row['fps']} fps {row['vcodec']}")
     if not a or a["codec_name"] != "aac":
         problems.append(f"{name}: no AAC sound track")
@@ -164,14 +186,18 @@ def main(argv):
                   f"{r['seconds']:.3f} | {r['peak']:.1f} | {r['rms']:.1f} | {seam_text} |")
     audio_total = total
     print()
-    print("| File | Size | fps | Video | Frames | Seconds | Sound | RMS dBFS | Picture seam | Bytes |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    hum_lufs = loudness(os.path.join(root, "Audio", "pc_noise.mp3"))
+    print(f"The terminal's hum (pc_noise): {hum_lufs:.1f} LUFS")
+    print()
+    print("| File | Size | fps | Video | Frames | Seconds | Sound | RMS dBFS | LUFS | Picture seam | Bytes |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     for name in CAMERAS:
-        r = check_video(root, name, problems, frames_dir)
+        r = check_video(root, name, problems, frames_dir, hum_lufs)
         if r:
             total += r["bytes"]
             print(f"| {r['file']} | {r['size']} | {r['fps']:g} | {r['vcodec']} {r['profile']} | {r['frames']} | "
-                  f"{r['seconds']:.2f} | {r['acodec']} {r['arate']} Hz | {r.get('rms', float('nan')):.1f} | {r['seam']:.2f} | {r['bytes']} |")
+                  f"{r['seconds']:.2f} | {r['acodec']} {r['arate']} Hz | {r.get('rms', float('nan')):.1f} | "
+                  f"{r.get('lufs', float('nan')):.1f} | {r['seam']:.2f} | {r['bytes']} |")
     print()
     print(f"Audio: {audio_total / 1e6:.2f} MB; whole tree: {total / 1e6:.2f} MB")
     if total > 30e6:

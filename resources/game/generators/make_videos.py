@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Makes the seven surveillance feeds (Assets/Video/cameras/*.mp4): black and
-white 640x360 pictures at 25 fps drawn from simple 3D rooms, aged by a CCTV
-look (soft optics, grain, flicker, a rolling hum bar, tape glitches), with a
-burnt-in camera label and running clock, and a quiet sound track.
+white 640x480 (4:3, the shape of the game's video panel) pictures at 25 fps
+drawn from simple 3D rooms, aged by a CCTV look (soft optics, grain, flicker,
+a rolling hum bar, tape glitches), with a burnt-in camera label, and a sound
+track as loud as the terminal's hum that plays beside it.
 
-Every moving thing repeats exactly over the feed's length, so the game's
-endless replay shows no jump except the clock starting over.
+No date or clock is burnt in: the feeds play on days from 1982 to 2000, and
+the game draws the day's date and its clock over the picture in the same
+lettering. Every moving thing repeats exactly over the feed's length, so the
+game's endless replay shows no jump.
 
     make_videos.py [Assets folder] [feed names...]
 """
@@ -23,10 +26,15 @@ from scipy.ndimage import gaussian_filter
 import synth
 from scene3d import Camera, Lights, Scene, person, render, rot
 
-W, H = 640, 360
+W, H = 640, 480
 SS = 2                      # pictures are drawn at twice the size, then reduced
 FPS = 25
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"
+# The sound track's integrated loudness. The game plays the mono track on
+# both speakers, 3 LU louder than it measures, beside the terminal's hum
+# (pc_noise, -28.3 LUFS): the feed sits just over the hum.
+SOUND_LUFS = -30.0
+SOUND_PEAK = 10 ** (-1.0 / 20)
 
 
 # ------------------------------------------------------------------ the CCTV look
@@ -92,14 +100,13 @@ def tape_glitch(x, rng):
 # ------------------------------------------------------------------ on-screen text
 
 class Osd:
-    """The burnt-in camera label and clock, white with a dark rim."""
+    """The burnt-in camera label, white with a dark rim. (The game draws the
+    date and clock below it, 34 pixels from the bottom edge, 20 high.)"""
 
-    def __init__(self, label, place, date, start_seconds):
+    def __init__(self, label, place):
         self.big = ImageFont.truetype(FONT, 20)
         self.small = ImageFont.truetype(FONT, 14)
-        self.date, self.start = date, start_seconds
         self.fixed = self._text([((16, 12), label, self.big), ((16, 36), place, self.small)])
-        self.cache = {}
 
     def _text(self, items):
         img = Image.new("LA", (W, H), (0, 0))
@@ -108,13 +115,6 @@ class Osd:
             d.text(xy, text, font=font, fill=(235, 255), stroke_width=2, stroke_fill=(15, 255))
         a = np.asarray(img, dtype=float) / 255.0
         return a[..., 0], a[..., 1]
-
-    def clock(self, seconds):
-        s = int(self.start + seconds)
-        text = f"{self.date}  {s // 3600 % 24:02d}:{s // 60 % 60:02d}:{s % 60:02d}"
-        if text not in self.cache:
-            self.cache = {text: self._text([((16, H - 34), text, self.big)])}
-        return self.cache[text]
 
     def extra(self, items):
         return self._text(items)
@@ -130,13 +130,12 @@ class Osd:
 class Feed:
     """A camera feed. Subclasses build the still room and add what moves."""
     seconds = 16.0
-    label = place = date = ""
-    clock = 0
+    label = place = ""
     look = Look()
 
     def __init__(self):
         self.frames = int(self.seconds * FPS)
-        self.osd = Osd(self.label, self.place, self.date, self.clock)
+        self.osd = Osd(self.label, self.place)
 
     # The still picture: drawn once.
     def build(self, scene):
@@ -188,17 +187,29 @@ class Feed:
             x = cctv(x, i, self.frames, self.look, vig)
             x = self.overlay(x, i)
             x = Osd.put(x, self.osd.fixed)
-            x = Osd.put(x, self.osd.clock(t))
             yield (np.clip(x, 0, 1) * 255 + 0.5).astype(np.uint8)
+
+
+def loud_enough(audio):
+    """Brings the track to SOUND_LUFS with one gain (the loop stays a loop);
+    peaks above SOUND_PEAK are rounded off so nothing clips."""
+    x = audio * 10 ** ((SOUND_LUFS - synth.loudness(audio[:, 0])) / 20)
+    over = np.abs(x) > SOUND_PEAK * 0.5
+    if np.any(np.abs(x) > SOUND_PEAK):
+        knee = SOUND_PEAK * 0.5
+        x = np.where(over, np.sign(x) * (knee + knee * np.tanh((np.abs(x) - knee) / knee)), x)
+    return x
 
 
 def encode(feed, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "sound.wav")
-        audio = feed.sound()
+        audio = loud_enough(feed.sound())
         assert len(audio) == synth.samples(feed.seconds)
-        synth.write_wav(audio, wav)
+        # One channel goes in: the encoder would otherwise fold the two
+        # identical ones into a mono track 3 dB louder than measured.
+        synth.write_wav(audio[:, 0], wav)
         cmd = ["ffmpeg", "-v", "error", "-y",
                "-f", "rawvideo", "-pix_fmt", "gray", "-s", f"{W}x{H}", "-r", str(FPS), "-i", "-",
                "-i", wav,
@@ -206,7 +217,9 @@ def encode(feed, path):
                # No B-frames: every packet decodes to its own picture at once,
                # so a feed that stops at end of file loses no frames.
                "-c:v", "libx264", "-preset", "slow", "-crf", str(feed.crf), "-bf", "0", "-g", "50",
-               "-maxrate", "1500k", "-bufsize", "3000k",
+               # The rate cap keeps the seven feeds smaller than the 16:9 ones
+               # they replaced: the repository keeps every version.
+               "-maxrate", "1000k", "-bufsize", "2000k",
                "-pix_fmt", "yuv420p", "-profile:v", "high",
                "-c:a", "aac", "-b:a", "48k", "-ac", "1", "-ar", "48000",
                "-map_metadata", "-1", "-movflags", "+faststart", path]
@@ -254,6 +267,13 @@ def mono_loop(x):
 
 
 # ------------------------------------------------------------------ helpers for rooms
+
+def fov_4x3(fov):
+    """The rooms were framed for a 16:9 picture with a horizontal field of
+    view fov. In 4:3 the picture keeps most of its width and grows downward
+    and upward a little: a view 15 % narrower in tangent than fov."""
+    return math.degrees(2 * math.atan(0.85 * math.tan(math.radians(fov / 2))))
+
 
 def walk_path(t, seconds, legs):
     """Position, heading and leg phase along a looping path. legs: list of
@@ -320,13 +340,12 @@ def blinkers_from(cam, points, rng, fraction, frames, level=250, radius_m=0.045)
 
 class ControlRoom(Feed):
     label, place = "CAM 01", "SALA DE COMANDA - BLOC 4"
-    date, clock = "22.04.1986", 17 * 3600 + 17 * 60
     look = Look(seed=1)
     crf = 27
     walk = [(6.0, (-5.2, 10.7), (2.6, 10.7)), (4.0, (2.6, 10.7), (2.6, 10.7)), (6.0, (2.6, 10.7), (-5.2, 10.7))]
 
     def camera(self):
-        return Camera((6.3, 3.4, -0.8), -24.0, 14.0, W * SS, H * SS, fov=74)
+        return Camera((6.3, 3.4, -0.8), -24.0, 14.0, W * SS, H * SS, fov=fov_4x3(74))
 
     def lights(self):
         l = Lights(ambient=0.30, dir_power=0.15)
@@ -428,13 +447,12 @@ class ControlRoom(Feed):
 
 class Office(Feed):
     label, place = "CAM 02", "BIROU TEHNIC - BLOC 4"
-    date, clock = "22.04.1986", 17 * 3600 + 0 * 60 + 12
     look = Look(seed=2)
     crf = 27
     abandoned = False
 
     def camera(self):
-        return Camera((3.6, 2.75, 0.3), -32.0, 24.0, W * SS, H * SS, fov=82)
+        return Camera((3.6, 2.75, 0.3), -32.0, 24.0, W * SS, H * SS, fov=fov_4x3(82))
 
     def lights(self):
         if self.abandoned:
@@ -582,7 +600,6 @@ class Office(Feed):
 
 
 class OfficeAbandoned(Office):
-    date, clock = "01.01.2000", 12 * 3600 + 4 * 60 + 40
     look = Look(seed=3, grain=0.07, flicker=0.04, glitch_rate=0.04, gamma=1.25)
     abandoned = True
 
@@ -606,14 +623,13 @@ class OfficeAbandoned(Office):
 
 class Corridor(Feed):
     label, place = "CAM 03", "CORIDOR D - NIVEL +10"
-    date, clock = "22.04.1986", 17 * 3600 + 9 * 60 + 31
     look = Look(seed=4)
     crf = 27
     closed = False
     walk = [(1.5, (0.3, 2.2), (0.3, 2.2)), (9.5, (0.3, 2.2), (-0.4, 17.5)), (5.0, (-1.9, 17.5), (-1.9, 17.5))]
 
     def camera(self):
-        return Camera((1.1, 2.55, 0.0), -4.0, 11.0, W * SS, H * SS, fov=72)
+        return Camera((1.1, 2.55, 0.0), -4.0, 11.0, W * SS, H * SS, fov=fov_4x3(72))
 
     def lights(self):
         l = Lights(ambient=0.18 if not self.closed else 0.1, dir_power=0.05)
@@ -675,7 +691,6 @@ class Corridor(Feed):
 
 
 class CorridorClosed(Corridor):
-    date, clock = "01.01.2000", 12 * 3600 + 2 * 60 + 5
     look = Look(seed=5, grain=0.08, flicker=0.06, glitch_rate=0.15, gamma=1.2, hum_bar=0.25)
     seconds = 12.0
     closed = True
@@ -732,7 +747,6 @@ class CorridorClosed(Corridor):
 
 class ReactorHall(Feed):
     label, place = "CAM 04", "SALA REACTORULUI - BLOC 4"
-    date, clock = "22.04.1986", 16 * 3600 + 55 * 60 + 2
     look = Look(seed=6)
     crf = 28
     boom = False
@@ -740,7 +754,7 @@ class ReactorHall(Feed):
             (4.0, (-9.0, 33.0), (-13.0, 33.0)), (3.0, (-13.0, 33.0), (-13.0, 33.0))]
 
     def camera(self):
-        return Camera((13.0, 17.0, 0.5), -33.0, 30.0, W * SS, H * SS, fov=76)
+        return Camera((13.0, 17.0, 0.5), -33.0, 30.0, W * SS, H * SS, fov=fov_4x3(76))
 
     def lights(self):
         if self.boom:
@@ -839,7 +853,6 @@ class ReactorHall(Feed):
 
 
 class ReactorHallBoom(ReactorHall):
-    date, clock = "26.04.1986", 1 * 3600 + 24 * 60 + 7
     look = Look(seed=7, grain=0.06, flicker=0.05, glitch_rate=0.12, gamma=1.15, hum_bar=0.12, shake=1.5, bloom=0.6)
     seconds = 20.0
     crf = 29

@@ -13,6 +13,7 @@ import tempfile
 
 import numpy as np
 from scipy.io import wavfile
+from scipy import signal
 from scipy.signal import lfilter
 
 SR = 48000
@@ -264,6 +265,23 @@ class Track:
             self.buf[pos:pos + take] += sig[:take]
             sig = sig[take:]
             pos += take
+
+
+def loudness(x):
+    """Integrated loudness in LUFS (ITU-R BS.1770-4: K-weighting, 400 ms
+    blocks with 75 % overlap, absolute gate at -70, relative gate at -10 LU)
+    of a mono or stereo signal at SR."""
+    x = np.atleast_2d(np.asarray(x, dtype=float).T).T  # samples x channels
+    shelf = ([1.53512485958697, -2.69169618940638, 1.19839281085285], [1.0, -1.69065929318241, 0.73248077421585])
+    highpass = ([1.0, -2.0, 1.0], [1.0, -1.99004745483398, 0.99007225036621])
+    k = signal.lfilter(*highpass, signal.lfilter(*shelf, x, axis=0), axis=0)
+    block, hop = samples(0.4), samples(0.1)
+    starts = range(0, len(k) - block + 1, hop)
+    power = np.array([np.mean(k[s:s + block] ** 2, axis=0).sum() for s in starts])
+    lufs = lambda p: -0.691 + 10 * np.log10(np.maximum(p, 1e-20))
+    gated = power[lufs(power) > -70.0]
+    gated = gated[lufs(gated) > lufs(gated.mean()) - 10.0]
+    return float(lufs(gated.mean()))
 
 
 def normalize(x, peak_db):

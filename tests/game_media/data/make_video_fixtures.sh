@@ -21,3 +21,7 @@ ffmpeg -v error -y -f lavfi -i "color=c=0xFFFF00:s=48x36:r=25:d=1" -vf setsar=4/
 ffmpeg -v error -y -f lavfi -i "color=c=0xFFFFFF:s=36x64:r=25:d=1" "${x264[@]}" tall.mp4
 # Sound without a picture.
 ffmpeg -v error -y -f lavfi -i "$(tone 440 0.5)" -c:a aac -b:a 32k sound_only.m4a
+# Two frames a second for one second: white, then black. Late by less than
+# half a second, the first picture is still on time.
+ffmpeg -v error -y -f lavfi -i "color=c=white:s=32x32:r=2:d=0.5" -f lavfi -i "color=c=black:s=32x32:r=2:d=0.5" \
+  -filter_complex "[0:v][1:v]concat=n=2:v=1:a=0[v]" -map "[v]" "${x264[@]}" -r 2 first_white.mp4
