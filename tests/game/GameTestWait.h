@@ -1,15 +1,26 @@
 #pragma once
-// Waiting in the game's window tests (the shared WaitFor: events keep
-// flowing while a condition is awaited), and answering the system's message
-// boxes the game opens, as the player does.
-
-#include "support/Waiting.h"
+// Waiting in the game's window tests: events keep flowing (timers, animation
+// steps, story events) while a condition is awaited. Unlike QtTest's QTRY_
+// macros, a timeout here is a gtest failure at the caller. And answering the
+// system's message boxes the game opens, as the player does.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
-using TestSupport::WaitFor;
+template <typename Condition>
+bool WaitFor(Condition condition, int timeoutMs = 5000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
 
 // Accepts every message box that opens while it lives, and keeps what the
 // last one said.

@@ -44,6 +44,11 @@ std::unique_ptr<Platform::ResourceFile> gUninstaller;
 
 const char* const PageNames[] = {"", "welcome", "processes", "uninstall", "success", "error"};
 
+// The game's name in these tests: one of this process's own, so that a copy
+// of the game anything else on the machine runs holds no page back, and the
+// stand-in started here is taken for nobody's game.
+const QString GameName = QStringLiteral("ReactoriumUc%1").arg(QCoreApplication::applicationPid());
+
 class UninstallCaptions : public testing::TestWithParam<CaptionLook> {
 protected:
     static void SetUpTestSuite()
@@ -66,6 +71,7 @@ protected:
         AppInfo.InstallPath = HermeticRoot() + "/no-install/";
         AppInfo.RemoveProgramData = true;
         UninstallError = QStringLiteral("DELETE_FILES");
+        TerminateProcesses = {GameName};
         StartPage = PageWelcome;
         FOutput = TestOutputDir("uninstall_captions") + "/" + GetParam().Name() + "_";
 
@@ -93,10 +99,6 @@ protected:
 
     void showPage(int page)
     {
-        // The uninstall page gives way to the processes page while a copy of
-        // the game runs; another test on this machine may have one going.
-        if (page == PageUninstall)
-            ASSERT_TRUE(WaitFor([] { return RunningProcesses(TerminateProcesses).isEmpty(); }, 60000));
         FForm->SetPage(page);
         // The run itself is not what is looked at here.
         if (page == PageUninstall)
@@ -127,7 +129,7 @@ TEST_P(UninstallCaptions, TheUninstallPageFitsWhileItWaitsForTheGame)
     const QString uninstalling = status->Text();
     const int rowTop = get<QWidget>("Uninstall_Stages")->y();
     // The game starts once the page shows, so the run waits for it.
-    GameStandIn game(TerminateProcesses.first());
+    GameStandIn game(GameName);
     ASSERT_TRUE(game.running());
     uninstallTick()->start();
     ASSERT_TRUE(WaitFor([&] { return status->Text() != uninstalling; }));
