@@ -23,4 +23,10 @@ QString ProgramFolder();
 // or deleted (a relocated uninstaller deletes the file it was started from).
 QString ProgramImage();
 
+// Started by the launcher: removes the run time it unpacked into the user's
+// cache, unless another program still runs from it. The uninstaller's last
+// act once the game is gone; a later Setup unpacks it again. Returns whether
+// it was removed.
+bool RemoveProgramRuntime();
+
 } // namespace Platform
