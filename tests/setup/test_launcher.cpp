@@ -26,14 +26,14 @@ namespace {
 
 const char* const kIdentifier = "0123456789abcdef0123456789abcdef";
 
-const QByteArray kProbe = R"(#!/bin/sh
+const QByteArray kProbe = R"PROBE(#!/bin/sh
 echo "args:$*"
 echo "file:$TAV_LAUNCHER_FILE"
 cmp -s "/proc/self/fd/$TAV_LAUNCHER_FD" "$TAV_LAUNCHER_FILE" && echo "descriptor reads the file"
 lock="$(readlink "/proc/self/fd/$TAV_LAUNCHER_RUNTIME_LOCK")"
 [ "${lock##*/}" = .in-use ] && ! flock -n -x "$lock" true && echo "holds the run time in use"
 exit 7
-)";
+)PROBE";
 
 struct Outcome {
     int exitCode = -1;
