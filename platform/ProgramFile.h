@@ -29,4 +29,8 @@ QString ProgramImage();
 // it was removed.
 bool RemoveProgramRuntime();
 
+// Stops counting this program as a user of its run time: for a program that
+// only waits and ends once it has handed its work to another.
+void LeaveProgramRuntime();
+
 } // namespace Platform

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,12 @@ QString ProgramImage()
 bool RemoveProgramRuntime()
 {
     return gLauncherFile && gLauncherFile->RuntimeLock >= 0 && Launcher::RemoveOwnRuntimeIfUnused(gLauncherFile->RuntimeLock);
+}
+
+void LeaveProgramRuntime()
+{
+    if (gLauncherFile && gLauncherFile->RuntimeLock >= 0)
+        ::flock(gLauncherFile->RuntimeLock, LOCK_UN);
 }
 
 } // namespace Platform

@@ -11,11 +11,13 @@
 #      are gone, that the uninstaller's temporary copy deleted itself and that
 #      the run time left the user's cache (and an earlier release's unused
 #      run time went at the first start);
-#   5. Setup --silent with ALSA's library removed: it must refuse, naming it.
+#   5. starts the wizard on an X server (Xvfb of the host) and waits for its
+#      window and title;
+#   6. Setup --silent with ALSA's library removed: it must refuse, naming it.
 #
 #   bash scripts/release/check-clean-systems.sh [SUITE...]
 #
-# Needs root (mmdebstrap, chroot, mounts) and the release (bash
+# Needs root (mmdebstrap, chroot, mounts), Xvfb and xwininfo, and the release (bash
 # scripts/release.sh; SETUP=path names another file). Root file systems are
 # kept as tar files in $CLEAN_SYSTEMS_CACHE (default ~/.cache/tarvelsoft-clean-systems)
 # and made again only when this list of packages changes.
@@ -130,6 +132,33 @@ run_inside() { # root, script
       PATH=/usr/bin:/bin LANG=C.UTF-8 /bin/sh "$2"' sh "$1" "$2"
 }
 
+# Starts the release's wizard inside the root file system on an X server of
+# the host (Xvfb; the chroot reaches it through its abstract socket) and
+# waits for its window and title. Prints what it saw; fails when no window.
+wizard_window() { # root
+  local root="$1" display xvfb inside t0 found=""
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3> "$root/display" > /dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 40); do [ -s "$root/display" ] && break; sleep 0.25; done
+  display=":$(cat "$root/display")"
+  printf '%s\n' 'cd "$HOME"; DISPLAY='"$display"' ./Setup > wizard.txt 2>&1 & s=$!' \
+    'for i in $(seq 1 120); do [ -e stop-wizard ] && break; sleep 0.25; done' \
+    'kill -0 $s && echo "still running when closed"; kill $s; cat wizard.txt' > "$root/wizard.sh"
+  t0=$(date +%s%N)
+  run_inside "$root" /wizard.sh > "$root/wizard.out" 2>&1 &
+  inside=$!
+  for _ in $(seq 1 100); do
+    found="$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null | grep -o '"Reactorium 1986 Installer"')" && break
+    sleep 0.25
+  done
+  echo "wizard on X11: ${found:-no window} after $(( ($(date +%s%N) - t0) / 1000000 )) ms"
+  touch "$root/home/player/stop-wizard"
+  wait "$inside"
+  kill "$xvfb"; wait "$xvfb" 2>/dev/null
+  sed 's/^/  /' "$root/wizard.out"
+  [ -n "$found" ] && grep -q "still running" "$root/wizard.out"
+}
+
 status=0
 for suite in "${suites[@]}"; do
   tar="$(root_filesystem "$suite")"
@@ -146,10 +175,14 @@ for suite in "${suites[@]}"; do
     echo "== $suite: FAILED"
     status=1
   fi
+  if ! wizard_window "$root"; then
+    echo "== $suite: FAILED (the wizard's window did not come up)"
+    status=1
+  fi
   # A desktop that lacks a library the game needs (here ALSA's) is told so,
   # naming it, before anything is installed.
   rm -f "$root"/usr/lib/x86_64-linux-gnu/libasound.so.2*
-  printf '%s\n' './Setup --silent > lacking.txt 2>&1; code=$?; cat lacking.txt; echo "exit $code"' > "$root/lacking.sh"
+  printf '%s\n' 'cd "$HOME"; ./Setup --silent > lacking.txt 2>&1; code=$?; cat lacking.txt; echo "exit $code"' > "$root/lacking.sh"
   lacking="$(run_inside "$root" /lacking.sh)"
   echo "== $suite without libasound.so.2: $(echo "$lacking" | tr '\n' ' ')"
   if ! echo "$lacking" | grep -q "exit 127" || ! echo "$lacking" | grep -q "libasound.so.2"; then
