@@ -467,7 +467,8 @@ void FXButton::UpdateRects()
 {
     const QFontMetrics metrics(font());
     const int h = metrics.height();
-    const int w = FShowText ? metrics.horizontalAdvance(ShownText()) : 0;
+    // The width the painter needs, so a caption that fits is never clipped by a pixel.
+    const int w = FShowText ? FXTextWidth(font(), ShownText()) : 0;
 
     FDrawRect = rect();
     FMainRect = ContentRect();
@@ -520,8 +521,16 @@ void FXButton::UpdateRects()
         return;
     }
 
-    const int lines = (w > 0 && c.width() > 0) ? (w + c.width() - 1) / c.width() : 0;
-    const int textHeight = qMin(lines * h, qMax(0, c.height() - f));
+    // The text takes the lines wrapping gives it: words do not break where the
+    // width runs out, so that can be more than w over the caption's width.
+    int textWidth = c.width();
+    int textHeight = 0;
+    if (w > 0 && c.width() > 0) {
+        if (FWordWrap)
+            textWidth = FXWrapWidth(font(), ShownText(), c.width());
+        textHeight = metrics.boundingRect(QRect(0, 0, textWidth, QWIDGETSIZE_MAX), wrap, ShownText()).height();
+    }
+    textHeight = qMin(textHeight, qMax(0, c.height() - f));
     const int column = f + 5 + textHeight;
     int y = c.top();
     if (FVertLayout == TLayout::Center)
@@ -540,6 +549,7 @@ void FXButton::UpdateRects()
         FTextRect = QRect(c.left(), y, c.width(), textHeight);
         FIconRect = QRect(iconLeft, y + textHeight + 5, f, f);
     }
+    FTextRect = FXNarrowed(FTextRect, textWidth, FHorizLayout);
     FTextDrawFlags = wrap | horizontalFlag(FHorizLayout) | Qt::AlignVCenter;
 }
 

@@ -3,11 +3,15 @@
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -17,11 +21,153 @@ void requestRealign(QWidget* container)
         QCoreApplication::postEvent(container, new QEvent(QEvent::LayoutRequest));
 }
 
+int lettersIn(QStringView text)
+{
+    int letters = 0;
+    for (char32_t c : text.toUcs4()) {
+        if (QChar::isLetterOrNumber(c))
+            ++letters;
+    }
+    return letters;
+}
+
+struct WrappedParagraph {
+    int Lines = 0;
+    int Widest = 0; // the natural width of its widest line
+    // When the last line holds a single letter or digit: the width that
+    // moves one more character down to it.
+    std::optional<int> Narrower;
+};
+
+// One paragraph wrapped at width the way QPainter::drawText wraps it.
+WrappedParagraph wrapParagraph(const QFont& font, const QString& paragraph, int width)
+{
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+
+    WrappedParagraph wrapped;
+    wrapped.Lines = layout.lineCount();
+    for (int i = 0; i < wrapped.Lines; ++i)
+        wrapped.Widest = std::max(wrapped.Widest, int(std::ceil(layout.lineAt(i).naturalTextWidth())));
+    if (wrapped.Lines < 2)
+        return wrapped;
+    const QTextLine last = layout.lineAt(wrapped.Lines - 1);
+    if (lettersIn(QStringView(paragraph).mid(last.textStart(), last.textLength())) == 1)
+        wrapped.Narrower = int(std::ceil(layout.lineAt(wrapped.Lines - 2).naturalTextWidth())) - 1;
+    return wrapped;
+}
+
+QStringList paragraphsOf(const QString& text)
+{
+    return QString(text).remove(u'\r').split(u'\n');
+}
+
+// Lines and widest line of text wrapped at width.
+WrappedParagraph wrapText(const QFont& font, const QString& text, int width)
+{
+    WrappedParagraph whole;
+    for (const QString& paragraph : paragraphsOf(text)) {
+        const WrappedParagraph wrapped = wrapParagraph(font, paragraph, width);
+        whole.Lines += wrapped.Lines;
+        whole.Widest = std::max(whole.Widest, wrapped.Widest);
+    }
+    return whole;
+}
+
+bool writesWithHan(const QString& text)
+{
+    for (char32_t c : text.toUcs4()) {
+        const QChar::Script script = QChar::script(c);
+        if (script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int FXNearest(double value)
 {
     return int(std::nearbyint(value));
+}
+
+int FXTextWidth(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 1), Qt::AlignLeft, text).width();
+}
+
+int FXWrapWidth(const QFont& font, const QString& text, int width)
+{
+    const QStringList paragraphs = paragraphsOf(text);
+    std::optional<int> fullLines;
+    int tried = width;
+    // Every try moves at least one character down; real texts settle in one or two.
+    for (int attempt = 0; attempt < 8 && tried > 0; ++attempt) {
+        int lines = 0;
+        std::optional<int> narrower;
+        for (const QString& paragraph : paragraphs) {
+            const WrappedParagraph wrapped = wrapParagraph(font, paragraph, tried);
+            lines += wrapped.Lines;
+            if (!narrower)
+                narrower = wrapped.Narrower;
+        }
+        if (!fullLines)
+            fullLines = lines;
+        if (lines != *fullLines)
+            return width;
+        if (!narrower)
+            return tried;
+        tried = qMin(*narrower, tried - 1);
+    }
+    return width;
+}
+
+QString FXWrapText(const QFont& font, const QString& text, int width)
+{
+    // A phrase (no sentence punctuation) keeps the runs between its spaces
+    // whole: a joiner between every two characters no space parts and one of
+    // which is of the CJK blocks (Latin words do not break inside anyway). A
+    // joiner also parts a kerned pair of kana, a pixel or so; the lines below
+    // are measured with the joiners, so what fits stays fitting.
+    const QStringView sentencePunctuation = u"\u3001\u3002\uFF01\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F";
+    const bool sentences =
+        std::any_of(text.cbegin(), text.cend(), [&](QChar c) { return sentencePunctuation.contains(c); });
+    if (sentences || !text.contains(u' ') || !writesWithHan(text))
+        return text;
+    const auto glue = [](QChar a, QChar b) {
+        return !a.isSpace() && !b.isSpace() && !a.isHighSurrogate() && (a.unicode() >= 0x2E80 || b.unicode() >= 0x2E80);
+    };
+    QString phrase;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        phrase += text[i];
+        if (i + 1 < text.size() && glue(text[i], text[i + 1]))
+            phrase += QChar(0x2060);
+    }
+    const WrappedParagraph free = wrapText(font, text, width);
+    const WrappedParagraph kept = wrapText(font, phrase, width);
+    return kept.Lines == free.Lines && kept.Widest <= width ? phrase : text;
+}
+
+QRect FXNarrowed(const QRect& rect, int width, TLayout alignment)
+{
+    const int spare = rect.width() - width;
+    if (spare <= 0)
+        return rect;
+    switch (alignment) {
+    case TLayout::Beginning:
+        return rect.adjusted(0, 0, -spare, 0);
+    case TLayout::Center:
+        return rect.adjusted(spare / 2, 0, -(spare - spare / 2), 0);
+    case TLayout::Ending:
+        return rect.adjusted(spare, 0, 0, 0);
+    }
+    return rect;
 }
 
 FXIconSelect FXIconSelect::Glyph(char32_t codePoint)

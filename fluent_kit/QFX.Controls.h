@@ -64,6 +64,28 @@ struct FXIconSelect {
 // Rounds to the nearest integer, halves to even.
 int FXNearest(double value);
 
+// The width text takes when drawn on one line in font, the overhang of its
+// last glyph included: a rectangle this wide clips none of it.
+int FXTextWidth(const QFont& font, const QString& text);
+
+// The width to wrap text at, at most width. Chinese and Japanese break
+// between any two characters, so a paragraph's last line may get a single
+// character (often with the full stop after it); a slightly narrower width
+// gives it company from the line above, and is taken only when the text
+// still needs no more lines than at the full width.
+int FXWrapWidth(const QFont& font, const QString& text, int width);
+
+// text as it is wrapped at width. Chinese and Japanese break between any two
+// characters, also inside a word; a title or label of theirs (no sentence
+// punctuation) that needs no more lines when broken only at its spaces is
+// kept from breaking anywhere else (word joiners, U+2060, between the other
+// characters), so it breaks after the product name rather than inside the
+// word after it.
+QString FXWrapText(const QFont& font, const QString& text, int width);
+
+// rect narrowed to width on the side away from its alignment.
+QRect FXNarrowed(const QRect& rect, int width, TLayout alignment);
+
 class FXCustomControl : public QWidget, public IFXComponent {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)

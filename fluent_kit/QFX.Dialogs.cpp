@@ -345,11 +345,22 @@ FXHeaderedDialog::FXHeaderedDialog()
 {
 }
 
+namespace {
+
+// The height of the title's line as it is drawn, measured on "Abc.": the
+// line, not the ink of those letters, so descenders and accents stay whole.
+int titleLineHeight(const QFont& font)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, QStringLiteral("Abc.")).height();
+}
+
+} // namespace
+
 QSize FXHeaderedDialog::HeaderSize(int width)
 {
     const QFontMetrics titleMetrics(FTitleFont);
     const QFontMetrics textMetrics(FTextFont);
-    int height = titleMetrics.boundingRect(QStringLiteral("Abc.")).height() + 8;
+    int height = titleLineHeight(FTitleFont) + 8;
     const int titleWidth = titleMetrics.horizontalAdvance(FTitle);
     if (titleWidth > width)
         width = qMin(titleWidth, MaxWidth);
@@ -380,7 +391,7 @@ void FXHeaderedDialog::Fill()
     title->SetElipsis(true);
     title->setFont(FTitleFont);
     title->SetText(FTitle);
-    const int titleHeight = QFontMetrics(FTitleFont).boundingRect(QStringLiteral("Abc.")).height();
+    const int titleHeight = titleLineHeight(FTitleFont);
     title->setGeometry(FContentFree.left(), FContentFree.top(), FContentFree.width(), titleHeight);
     FContentFree.setTop(title->geometry().bottom() + 1 + 8);
 

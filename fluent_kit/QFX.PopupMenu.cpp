@@ -54,12 +54,18 @@ FXPopupItem* FXPopupMenu::Item(int i) const
     return i >= 0 && i < ItemCount() ? FItems[size_t(i)].get() : nullptr;
 }
 
+QFont FXPopupMenu::ItemFont(int i) const
+{
+    QFont itemFont = FXThemeManager::Font(ThemeManager()->FormFont(), font().pointSizeF(), Item(i)->Language());
+    itemFont.setWeight(font().weight());
+    return itemFont;
+}
+
 QSize FXPopupMenu::ContentSize() const
 {
-    const QFontMetrics metrics(font());
     int width = 0;
-    for (const auto& item : FItems)
-        width = qMax(width, metrics.horizontalAdvance(item->Text()));
+    for (int i = 0; i < ItemCount(); ++i)
+        width = qMax(width, FXTextWidth(ItemFont(i), Item(i)->Text()));
     width += CheckColumn + 24 + 2 * Padding;
     return {qMax(width, FMinimumWidth), ItemCount() * ItemHeight + 2 * Padding};
 }
@@ -171,7 +177,6 @@ void FXPopupMenu::paintEvent(QPaintEvent*)
         const double radius = FEnableRadius ? 8 : 0;
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
-    painter.setFont(font());
     for (int i = 0; i < ItemCount(); ++i) {
         const FXPopupItem* item = FItems[size_t(i)].get();
         const QRect cell = ItemRect(i);
@@ -186,6 +191,7 @@ void FXPopupMenu::paintEvent(QPaintEvent*)
                        QString::fromUcs4(&CheckMark, 1), text, 16);
         }
         painter.setPen(text);
+        painter.setFont(ItemFont(i));
         painter.drawText(cell.adjusted(CheckColumn, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, item->Text());
     }
 }

@@ -5,6 +5,7 @@
 
 #include "fluent_kit/QFX.ThemeManager.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +28,10 @@ public:
     void SetEnabled(bool enabled) { FEnabled = enabled; }
     int Tag() const { return FTag; }
     void SetTag(int tag) { FTag = tag; }
+    // The language the text is written in, the program's unless set: a
+    // language menu names each language in its own words and letters.
+    const QLocale& Language() const { return FLanguage; }
+    void SetLanguage(const QLocale& language) { FLanguage = language; }
 
 signals:
     void OnClick(FXPopupItem* item);
@@ -36,6 +41,7 @@ private:
     bool FChecked = false;
     bool FEnabled = true;
     int FTag = 0;
+    QLocale FLanguage;
 };
 
 class FXPopupMenu : public QWidget, public IFXComponent {
@@ -69,6 +75,8 @@ public:
     void Choose(int i);
     int HotItem() const { return FHotItem; }
     QRect ItemRect(int i) const;
+    // The menu's font in the language of item i.
+    QFont ItemFont(int i) const;
 
     void UpdateTheme(bool updateChildren) override;
 

@@ -129,19 +129,24 @@ void FXSelectControl::UpdateRects()
     }
 }
 
+int FXSelectControl::TextDrawFlags() const
+{
+    int flags = Qt::AlignVCenter;
+    if (FWordWrap)
+        flags |= Qt::TextWordWrap;
+    flags |= FTextLayout == TLayout::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    return flags;
+}
+
 void FXSelectControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), FXToQColor(FDrawColors.BackGround));
 
-    int flags = Qt::AlignVCenter;
-    if (FWordWrap)
-        flags |= Qt::TextWordWrap;
-    flags |= FTextLayout == TLayout::Center ? Qt::AlignHCenter : Qt::AlignLeft;
     painter.setPen(FXToQColor(TextColor()));
     painter.setFont(font());
-    painter.drawText(FTextRect, flags, FText);
+    painter.drawText(FTextRect, TextDrawFlags(), FText);
 
     if (FImage.Enabled())
         FImage.Draw(painter, QRectF(FImageRect), FXToQColor(TextColor()));

@@ -40,6 +40,8 @@ public:
     QRect IconRect() const { return FIconRect; }
     QRect TextRect() const { return FTextRect; }
     QRect ImageRect() const { return FImageRect; }
+    // The flags the caption is drawn with in TextRect.
+    int TextDrawFlags() const;
 
 signals:
     void OnClick();

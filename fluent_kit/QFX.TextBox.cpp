@@ -139,10 +139,25 @@ QRect FXTextBox::TextRect() const
     return ContentRect().adjusted(FInnerMargin, FInnerMargin, -FInnerMargin, -FInnerMargin);
 }
 
+QRect FXTextBox::DrawRect() const
+{
+    const QRect area = TextRect();
+    return FWordWrap && FWrapWidth > 0 ? FXNarrowed(area, FWrapWidth, FHorzLayout) : area;
+}
+
 void FXTextBox::TextChanged()
 {
     DoAutoSize();
+    UpdateWrapping();
     update();
+}
+
+void FXTextBox::UpdateWrapping()
+{
+    const int width = TextRect().width();
+    const bool wraps = FWordWrap && width > 0;
+    FDrawnText = wraps ? FXWrapText(font(), FText, width) : FText;
+    FWrapWidth = wraps ? FXWrapWidth(font(), FDrawnText, width) : 0;
 }
 
 void FXTextBox::DoAutoSize()
@@ -212,8 +227,8 @@ void FXTextBox::paintEvent(QPaintEvent*)
     // Transparent: the text sits on whatever container colour is behind it.
     QPainter painter(this);
     painter.setPen(FXToQColor(TextColor()));
-    const QRect area = TextRect().translated(FDrawOffset);
-    QString shown = FText;
+    const QRect area = DrawRect().translated(FDrawOffset);
+    QString shown = FDrawnText;
     if (FElipsis && !FWordWrap)
         shown = painter.fontMetrics().elidedText(FText, Qt::ElideRight, area.width(),
                                                  FShowAccelChar ? Qt::TextShowMnemonic : 0);
@@ -223,8 +238,10 @@ void FXTextBox::paintEvent(QPaintEvent*)
 void FXTextBox::resizeEvent(QResizeEvent* event)
 {
     FXCustomControl::resizeEvent(event);
-    if (FWordWrap)
+    if (FWordWrap) {
         DoAutoSize();
+        UpdateWrapping();
+    }
 }
 
 void FXTextBox::changeEvent(QEvent* event)

@@ -38,6 +38,13 @@ public:
     const FXCompleteColorSet& DrawColors() const { return FDrawColors; }
     FXColor TextColor() const;
     int TextFlags() const;
+    // Where the text is drawn: the content rectangle inside the inner margin,
+    // for wrapped text narrowed where that keeps a single character from
+    // standing alone on the last line without needing another line.
+    QRect DrawRect() const;
+    // The text as drawn: wrapped Chinese and Japanese kept from breaking
+    // inside words where breaking at its spaces suffices.
+    QString DrawnText() const { return FDrawnText; }
 
     // Fits the bounds to the text (when AutoSize is on).
     void DoAutoSize();
@@ -53,6 +60,7 @@ protected:
 private:
     QRect TextRect() const;
     void TextChanged();
+    void UpdateWrapping();
 
     FXColorSets FCustomColors;
     FXCompleteColorSet FDrawColors;
@@ -66,5 +74,7 @@ private:
     bool FShowAccelChar = false;
     bool FElipsis = false;
     QPoint FDrawOffset;
+    QString FDrawnText = FText;
+    int FWrapWidth = 0; // what wrapped text is laid out in, 0 for the whole text rectangle
     bool FSizing = false;
 };

@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QToolTip>
@@ -40,6 +42,45 @@ QString formFamily()
         return QFontInfo(sans).family();
     }();
     return family;
+}
+
+// The Noto Sans CJK face of the language locale speaks, empty for languages
+// that do not write with Han characters. One code point has different glyph
+// forms in Japanese and in Simplified or Traditional Chinese; left to
+// fontconfig's fallback, a character takes whichever CJK face the machine's
+// own locale prefers.
+QString hanFamily(const QLocale& locale)
+{
+    switch (locale.language()) {
+    case QLocale::Japanese:
+        return QStringLiteral("Noto Sans CJK JP");
+    case QLocale::Korean:
+        return QStringLiteral("Noto Sans CJK KR");
+    case QLocale::Chinese:
+        return locale.script() == QLocale::TraditionalHanScript ? QStringLiteral("Noto Sans CJK TC")
+                                                                : QStringLiteral("Noto Sans CJK SC");
+    default:
+        return QString();
+    }
+}
+
+// The families that stand in for "Segoe UI" in a language. A CJK language
+// takes its own face first, for the Latin words between its characters too:
+// they then share one height and one real bold weight instead of a bold
+// Latin word beside lighter, lower characters of a fallback face.
+QStringList formFamilies(const QLocale& locale)
+{
+    static QHash<QString, QStringList> known;
+    auto found = known.constFind(locale.name());
+    if (found != known.cend())
+        return *found;
+    QStringList families;
+    const QString han = hanFamily(locale);
+    if (!han.isEmpty() && familyInstalled(han))
+        families << han;
+    families << formFamily();
+    known.insert(locale.name(), families);
+    return families;
 }
 
 } // namespace
@@ -154,7 +195,7 @@ void FXThemeManager::SetIconFont(const QString& family)
     FIconFont = family;
 }
 
-QFont FXThemeManager::Font(const QString& family, qreal pointSize)
+QFont FXThemeManager::Font(const QString& family, qreal pointSize, const QLocale& language)
 {
     QString name = family;
     QFont::Weight weight = QFont::Normal;
@@ -165,9 +206,9 @@ QFont FXThemeManager::Font(const QString& family, qreal pointSize)
         name = QStringLiteral("Segoe UI");
         weight = QFont::DemiBold;
     }
-    if (name.compare(QLatin1String("Segoe UI"), Qt::CaseInsensitive) == 0)
-        name = formFamily();
     QFont font(name);
+    if (name.compare(QLatin1String("Segoe UI"), Qt::CaseInsensitive) == 0)
+        font.setFamilies(formFamilies(language));
     font.setPointSizeF(pointSize);
     font.setWeight(weight);
     return font;

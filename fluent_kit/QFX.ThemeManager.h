@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -91,9 +92,11 @@ public:
     int LargeFontHeight() const { return FLargeFontHeight; }
 
     // A font of the kit: "Segoe UI", "Segoe UI Bold", "Segoe UI Semibold" or
-    // any other family, in points. The system's sans-serif stands in for
-    // "Segoe UI" where that is not installed.
-    static QFont Font(const QString& family, qreal pointSize);
+    // any other family, in points, for text in language (the program's, the
+    // default locale, unless told otherwise). The system's sans-serif stands
+    // in for "Segoe UI" where that is not installed; for Chinese, Japanese
+    // and Korean the language's own Noto Sans CJK face comes first.
+    static QFont Font(const QString& family, qreal pointSize, const QLocale& language = QLocale());
     // The icon font at a pixel size.
     QFont IconFontAt(int pixelSize) const;
 

@@ -2,6 +2,7 @@
 
 #include "fluent_kit/QFX.Dialogs.h"
 #include "fluent_kit/QFX.Forms.h"
+#include "installer_shared/WizardParts.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "platform/Launch.h"
 #include "platform/ProgramFile.h"
@@ -39,13 +40,14 @@ RegistryHive UninstallRootKey(bool userInstall)
 namespace {
 
 // On the console of the command shell that started the program, else in an
-// error dialog (on standard error when there can be no window).
-void reportProblem(const QString& message)
+// error dialog in the user's language (on standard error when there can be
+// no window).
+void reportProblem(const QString& consoleLine, const QString& dialogText)
 {
     if (ConsoleCalledAtStart())
-        Log(message);
+        Log(consoleLine);
     else
-        ShowMessageDialog(LanguageString(QStringLiteral("error"), QStringLiteral("DIALOGS")), message, TDialogButtons::OK);
+        ShowMessageDialog(LanguageString(QStringLiteral("error"), QStringLiteral("DIALOGS")), dialogText, TDialogButtons::OK);
 }
 
 // Whether the hive holds the record at path. A hive that cannot be read may
@@ -59,8 +61,11 @@ bool recordIn(RegistryHive hive, const QString& path)
         return true;
     if (registry.hiveStatus() == RegistryStatus::Ok)
         return false;
+    const QString text = LanguageString(QStringLiteral("hiveunreadable_text"), QStringLiteral("DIALOGS"));
+    // The store's own words on what is wrong stay as they are: they name the fault for whoever mends it.
     reportProblem(QStringLiteral("(!) The registry hive %1 %2; the installation it may record counts as present.")
-                      .arg(registry.fileName(), registry.hiveProblem()));
+                      .arg(registry.fileName(), registry.hiveProblem()),
+                  WizardParts::FormatText(text, registry.fileName()) + QStringLiteral("\n\n") + registry.hiveProblem());
     return true;
 }
 

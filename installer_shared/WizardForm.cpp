@@ -10,6 +10,7 @@
 #include "resources/wizard/WizardPictures.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMouseEvent>
 
 TWizardForm::TWizardForm(QWidget* parent)
@@ -107,6 +108,7 @@ void TWizardForm::PickLangBeforePopup()
     for (TLanguageISO639 language : std::as_const(AvailableLanguages)) {
         FXPopupItem* item = PickLang->AddItem(LanguageNativeName(language), language == CurrentLanguage);
         item->SetTag(int(language));
+        item->SetLanguage(QLocale(LanguageCodeText(language)));
     }
 }
 

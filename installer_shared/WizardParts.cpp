@@ -6,6 +6,10 @@
 #include "fluent_kit/QFX.TextBox.h"
 #include "fluent_kit/QFX.ThemeManager.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 namespace WizardParts {
 
 QString FormatText(const QString& text, const QString& value)
@@ -76,9 +80,12 @@ FXLayout* PageHeader(FXLayout* page, std::initializer_list<char32_t> glyphs, con
     return row;
 }
 
-FXLayout* StageRow(QWidget* page, const QString& prefix, int count, int labelWidth, int height, qreal pointSize,
+FXLayout* StageRow(QWidget* page, const QString& prefix, int count, int labelWidth, int minHeight, qreal pointSize,
                    QList<FXTextBox*>& labels)
 {
+    const QFont font = FXThemeManager::Font(QStringLiteral("Segoe UI"), pointSize);
+    const int twoLines = QFontMetrics(font).boundingRect(QRect(0, 0, labelWidth, 1000), 0, QStringLiteral("A\nA")).height();
+    const int height = std::max(minHeight, twoLines + 4);
     auto* row = Docked<FXLayout>(page, prefix + QLatin1String("Stages"), FXAlign::Top, 0, height);
     FXColorSets divider;
     divider.Enabled = true;
@@ -92,24 +99,47 @@ FXLayout* StageRow(QWidget* page, const QString& prefix, int count, int labelWid
         }
         auto* label = Docked<FXTextBox>(row, prefix + QStringLiteral("Stage%1").arg(i + 1), FXAlign::Left, labelWidth, height);
         label->SetAutoSize(false);
-        label->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI"), pointSize));
+        label->setFont(font);
         label->SetLayoutHorizontal(TLayout::Center);
-        label->SetElipsis(true);
+        label->SetWordWrap(true);
         label->SetText(QStringLiteral("[[mainui@installing_s%1]]").arg(i + 1));
         labels << label;
     }
     return row;
 }
 
+void ReserveHeight(FXTextBox* status, int width, const QStringList& texts)
+{
+    const QFontMetrics metrics(status->font());
+    int tallest = 0;
+    for (const QString& text : texts)
+        tallest = std::max(tallest, metrics.boundingRect(QRect(0, 0, width, 100000), status->TextFlags(), text).height());
+    status->setMinimumHeight(tallest + status->height() - status->ContentRect().height());
+}
+
 FXButton* NavButton(QWidget* parent, const char* name, FXAlign align, int width, const QString& text, char32_t glyph)
 {
     auto* b = Docked<FXButton>(parent, QLatin1String(name), align, width, 35);
+    b->setMinimumWidth(width);
     b->SetText(text);
     b->SetImage(FXIconSelect::Glyph(glyph));
     // One line beside the icon: a wrapping caption measured to its exact
     // width may break where it has room.
     b->SetWordWrap(false);
     return b;
+}
+
+void FitToCaption(FXButton* button, const QStringList& captions)
+{
+    int widest = 0;
+    for (const QString& caption : captions.isEmpty() ? QStringList{button->Text()} : captions)
+        widest = std::max(widest, FXTextWidth(button->font(), caption));
+    // Everything beside the caption (edge, padding, arrow) keeps its size.
+    // The icon is 5 pixels from the text, and the pair is centred as if it
+    // were not: 5 more keep the far end of the text inside the caption.
+    const int frame = button->width() - button->CaptionRect().width();
+    const int icon = button->Image().Enabled() ? button->IconRect().width() + 10 : 0;
+    button->resize(std::max(button->minimumWidth(), frame + icon + widest), button->height());
 }
 
 } // namespace WizardParts

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
@@ -64,11 +65,23 @@ FXLayout* PageHeader(FXLayout* page, std::initializer_list<char32_t> glyphs, con
 
 // The row of step labels over a progress page's bar: count labels of
 // labelWidth, "[[mainui@installing_s1]]" and on, centred, with 1-pixel
-// dividers between them. Named prefix + "Stages", "Stage<i>", "Divider<i>".
-FXLayout* StageRow(QWidget* page, const QString& prefix, int count, int labelWidth, int height, qreal pointSize,
+// dividers between them. A label takes a second line where its language
+// needs one, so the row is at least two lines of pointSize high.
+// Named prefix + "Stages", "Stage<i>", "Divider<i>".
+FXLayout* StageRow(QWidget* page, const QString& prefix, int count, int labelWidth, int minHeight, qreal pointSize,
                    QList<FXTextBox*>& labels);
 
-// A button 35 pixels high with its caption on one line beside its glyph.
+// A status line that changes its text while its page runs: as high as the
+// tallest of texts wrapped in width, so what is docked under it stays put.
+void ReserveHeight(FXTextBox* status, int width, const QStringList& texts);
+
+// A button 35 pixels high with its caption on one line beside its glyph,
+// never narrower than width.
 FXButton* NavButton(QWidget* parent, const char* name, FXAlign align, int width, const QString& text, char32_t glyph);
+
+// Widens a button made by NavButton as far as the longest of the captions
+// it shows needs (its own caption when none are given): some languages need
+// more room than the design's width.
+void FitToCaption(FXButton* button, const QStringList& captions = {});
 
 } // namespace WizardParts

@@ -2,6 +2,7 @@
 
 #include "util/Tav.CommandLine.h"
 
+#include <QLocale>
 #include <QMetaProperty>
 #include <QPointer>
 
@@ -39,6 +40,10 @@ void CreateLanguageManager(TLanguageISO639 language, TLanguageISO639 fallback,
     else
         LanguageManager = std::make_unique<TLanguageManager>(language);
     LanguageManager->SetReader(std::move(reader));
+    // Qt and the control kit take the language of the texts from the default
+    // locale: one Han character is drawn differently in Chinese and in
+    // Japanese, so the fonts follow the language the windows speak.
+    QLocale::setDefault(QLocale(LanguageCodeText(language)));
 }
 
 QString LanguageString(const QString& key, const QString& page)

@@ -17,7 +17,8 @@ extern QList<TLanguageISO639> AvailableLanguages;
 extern TLanguageISO639 CurrentLanguage;
 
 // Replaces LanguageManager: one with a fallback when fallback is a language
-// other than language, else a plain one. It takes the reader.
+// other than language, else a plain one. It takes the reader. language
+// becomes the process's default locale.
 void CreateLanguageManager(TLanguageISO639 language, TLanguageISO639 fallback,
     std::unique_ptr<TLanguageManagerReader> reader);
 

@@ -24,9 +24,10 @@ packages=(
   xvfb x11-utils weston qt6-wayland
   # a private session bus for the theme test's stand-in settings portal
   dbus-daemon dbus-session-bus-common
-  # fonts: a CJK face for Chinese and Japanese texts, a plain sans-serif, and
+  # fonts: Noto Sans CJK (its Japanese and Simplified Chinese faces, each with
+  # a real bold) for Japanese and Chinese texts, a plain sans-serif, and
   # Symbola for the arrow (U+1F882) that marks the package sheet's sections
-  fonts-wqy-microhei fonts-dejavu-core fonts-symbola fontconfig
+  fonts-noto-cjk fonts-dejavu-core fonts-symbola fontconfig
   # desktop integration used at run time (gio marks desktop launchers trusted, xdg-open)
   libglib2.0-bin xdg-utils
   # the window tests also run on desktop sessions of their own

@@ -221,6 +221,7 @@ void TFormMain::BuildInstallingPage()
     FXTextBox2 = Docked<FXTextBox>(Page_Installing, QStringLiteral("FXTextBox2"), FXAlign::Top);
     FXTextBox2->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI Semibold"), 14));
     FXTextBox2->SetLayoutHorizontal(TLayout::Center);
+    FXTextBox2->SetWordWrap(true);
     FXTextBox2->SetMarginsFill(Sides(0, 12, 0, 0));
     FXTextBox2->SetText(MainUi("installing_title"));
 

@@ -153,6 +153,11 @@ void TFormMain::FormCreate()
     setWindowTitle(FormatText(windowTitle(), AppName) + CaptionSuffix);
     Program_Title->SetText(FormatText(Program_Title->Text(), AppName));
     Program_Install_Description->SetText(FormatText(Program_Install_Description->Text(), AppName));
+    WizardParts::ReserveHeight(FXTextBox2, Panels_Container->ContentRect().width() - 2 * PagePadding,
+                               {mainui("installing_title"), mainui("installing_waitingforexit")});
+    WizardParts::FitToCaption(Navigation_Next, {mainui("btn_next"), mainui("btn_install"), mainui("btn_close")});
+    for (FXButton* button : {Navigation_Previous, Navigation_Terminate, Navigation_Run, FXButton1})
+        WizardParts::FitToCaption(button);
 
     // Only the choices this package offers.
     Option_Shortcut->setVisible(AppInfo.AllowCreateShortcut);

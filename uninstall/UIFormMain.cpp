@@ -169,6 +169,7 @@ void TFormMain::BuildUninstallPage()
     Uninstall_Status = Docked<FXTextBox>(Page_Uninstall, QStringLiteral("Uninstall_Status"), FXAlign::Top);
     Uninstall_Status->setFont(FXThemeManager::Font(QStringLiteral("Segoe UI"), 24));
     Uninstall_Status->SetLayoutHorizontal(TLayout::Center);
+    Uninstall_Status->SetWordWrap(true);
     Uninstall_Status->SetMarginsFill(Sides(0, 8, 0, 0));
     Uninstall_Status->SetText(MainUi("installing_title"));
 
@@ -213,6 +214,9 @@ void TFormMain::FormCreate()
     TranslateForm(this, TTranslateOption::Recursive);
     setWindowTitle(FormatText(windowTitle(), AppName));
     Program_title->SetText(FormatText(Program_title->Text(), AppName));
+    ReserveHeight(Uninstall_Status, Panels_Container->ContentRect().width() - 2 * PagePadding,
+                  {mainui("installing_title"), mainui("installing_waitingforexit")});
+    FitToCaption(Navigation_Next, {mainui("btn_next"), mainui("btn_uninstall"), mainui("btn_close")});
 
     Option_RemoveProgramData->setVisible(QFileInfo(AppInfo.AppDataPath).isDir());
     Option_RemoveProgramData->SetChecked(AppInfo.RemoveProgramData);

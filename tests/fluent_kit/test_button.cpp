@@ -285,7 +285,8 @@ TEST_F(Button, LayoutRectangles)
     button.SetButtonKind(FXButtonKind::Normal);
     button.SetText(QStringLiteral("Next"));
     button.SetImage(FXIconSelect::Glyph(0xE101));
-    const int w = QFontMetrics(button.font()).horizontalAdvance(QStringLiteral("Next"));
+    // As wide as the painter draws it, the overhang of its last glyph included.
+    const int w = QFontMetrics(button.font()).boundingRect(QRect(0, 0, 1000, 100), Qt::AlignLeft, QStringLiteral("Next")).width();
     EXPECT_EQ(button.IconRect(), QRect(8 + FXNearest((124 - w - f) / 2.0), 8 + (19 - f) / 2, f, f));
     EXPECT_EQ(button.TextRect().left(), button.IconRect().right() + 1 + 5);
     EXPECT_EQ(button.TextRect().width(), w);
@@ -306,9 +307,19 @@ TEST_F(Button, LayoutRectangles)
     button.SetImageLayout(FXDrawLayout::Top);
     button.SetLayoutHorizontal(TLayout::Center);
     const QRect c = button.CaptionRect();
-    const int column = f + 5 + h;
+    const int line = QFontMetrics(button.font()).boundingRect(c, Qt::AlignHCenter, QStringLiteral("All users")).height();
+    const int column = f + 5 + line;
     EXPECT_EQ(button.IconRect(), QRect(c.left() + (c.width() - f) / 2, c.top() + (c.height() - column) / 2, f, f));
-    EXPECT_EQ(button.TextRect(), QRect(c.left(), button.IconRect().bottom() + 1 + 5, c.width(), h));
+    EXPECT_EQ(button.TextRect(), QRect(c.left(), button.IconRect().bottom() + 1 + 5, c.width(), line));
+
+    // A caption as wide as its advance: its last letter overhangs, so it
+    // wraps, and it gets both of its lines.
+    const QString words = QStringLiteral("Installation für alle Benutzer");
+    button.resize(QFontMetrics(button.font()).horizontalAdvance(words) + 16, 145);
+    button.SetText(words);
+    EXPECT_GE(button.TextRect().height(), 2 * h);
+    const QRect wrapped = QFontMetrics(button.font()).boundingRect(button.TextRect(), button.TextDrawFlags(), words);
+    EXPECT_TRUE(button.TextRect().contains(wrapped));
 }
 
 TEST_F(Button, RenderedInLightAndDark)

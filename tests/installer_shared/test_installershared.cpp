@@ -1,4 +1,5 @@
 #include "installer_shared/InstallerShared.h"
+#include "localization/Tav.Languages.AppLocalizations.Global.h"
 
 #include "platform/Registry.h"
 #include "support/HermeticEnvironment.h"
@@ -147,18 +148,29 @@ TEST(PreviousInstall, AHiveThatCannotBeReadCountsAsHoldingARecordAndIsReported)
     file.write("this is no database, whatever its name says, and long enough to be looked at");
     file.close();
 
+    // The dialog speaks the user's language.
+    QFile package(SETUP_LOCALIZATIONS);
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    CreateLanguageManager(ISO_de, DefaultLanguage, std::make_unique<TLanguageManagerZipReader>(package.readAll()));
+
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const TPreviousInstall found = GetPreviousInstall(App, TInstallSupport::Both);
     // On the console when a shell started the tests, else where a dialog cannot be.
     const QString report = QString::fromStdString(::testing::internal::GetCapturedStdout()
                                                   + ::testing::internal::GetCapturedStderr());
+    LanguageManager.reset();
     EXPECT_TRUE(found.Exists);
     EXPECT_EQ(found.Kind, TInstallSupport::ThisUser);
     EXPECT_TRUE(found.InstallPath.isEmpty());
     EXPECT_TRUE(found.Version.IsEmpty());
-    EXPECT_TRUE(report.contains("(!) The registry hive " + hive + " is damaged")) << qPrintable(report);
-    EXPECT_TRUE(report.contains("counts as present")) << qPrintable(report);
+    if (ConsoleCalledAtStart()) {
+        EXPECT_TRUE(report.contains("(!) The registry hive " + hive + " is damaged")) << qPrintable(report);
+        EXPECT_TRUE(report.contains("counts as present")) << qPrintable(report);
+    } else {
+        EXPECT_TRUE(report.contains("Die Registrierungsdatei „" + hive + "“ konnte nicht gelesen werden")) << qPrintable(report);
+        EXPECT_TRUE(report.contains("is damaged")) << qPrintable(report);
+    }
     clearRecords();
 }
 
