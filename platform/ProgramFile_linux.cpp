@@ -1,6 +1,6 @@
 #include "platform/ProgramFile.h"
 
-#include "setup/launcher/RuntimeFolders.h"
+#include "platform/RuntimeFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>

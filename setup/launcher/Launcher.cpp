@@ -16,7 +16,7 @@
 // guard is named after, which restarts run again and which --auto-delete
 // deletes, and a descriptor open on it, from which its resources are read
 // even after the file was moved or deleted. A third variable names the
-// descriptor of the run time's in-use lock (RuntimeFolders.h), which the
+// descriptor of the run time's in-use lock (platform/RuntimeFolders.h), which the
 // program holds until it ends.
 //
 // Setup carries the run time only once, inside the Uninstall it installs

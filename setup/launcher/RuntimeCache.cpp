@@ -1,5 +1,5 @@
 #include "RuntimeCache.h"
-#include "RuntimeFolders.h"
+#include "platform/RuntimeFolders.h"
 
 #include <zstd.h>
 

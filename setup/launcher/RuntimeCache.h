@@ -19,7 +19,7 @@
 //   folder that fails is moved aside and unpacked anew;
 // - each program started holds the run time's in-use lock while it runs, and
 //   run times of other identifiers that nobody uses are pruned
-//   (RuntimeFolders.h).
+//   (platform/RuntimeFolders.h).
 
 #include "PackedFile.h"
 
@@ -42,7 +42,7 @@ public:
     // folder could be used or the carried run time is damaged.
     std::optional<std::string> Prepare(std::string& error);
 
-    // The in-use lock held on the prepared run time (RuntimeFolders.h), to
+    // The in-use lock held on the prepared run time (platform/RuntimeFolders.h), to
     // be handed over to the program; -1 before Prepare succeeded.
     int InUseLock() const { return FInUseLock; }
 

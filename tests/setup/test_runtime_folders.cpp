@@ -2,7 +2,7 @@
 // uninstaller's removal of its own run time take away only run times of
 // ours that nobody uses, and never follow a link or touch a folder that is
 // not ours.
-#include "setup/launcher/RuntimeFolders.h"
+#include "platform/RuntimeFolders.h"
 
 #include <QDir>
 #include <QFile>

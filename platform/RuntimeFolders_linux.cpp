@@ -1,4 +1,4 @@
-#include "RuntimeFolders.h"
+#include "platform/RuntimeFolders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
