@@ -67,6 +67,8 @@ protected:
         AppInfo.RemoveProgramData = true;
         UninstallError = QStringLiteral("DELETE_FILES");
         StartPage = PageWelcome;
+        // A name of its own: a game someone else runs on this machine is not this test's to wait for.
+        TerminateProcesses = {QStringLiteral("ReactoriumUc%1").arg(QCoreApplication::applicationPid())};
         FOutput = TestOutputDir("uninstall_captions") + "/" + GetParam().Name() + "_";
 
         FForm = ShowWizard();
@@ -93,10 +95,6 @@ protected:
 
     void showPage(int page)
     {
-        // The uninstall page gives way to the processes page while a copy of
-        // the game runs; another test on this machine may have one going.
-        if (page == PageUninstall)
-            ASSERT_TRUE(WaitFor([] { return RunningProcesses(TerminateProcesses).isEmpty(); }, 60000));
         FForm->SetPage(page);
         // The run itself is not what is looked at here.
         if (page == PageUninstall)
@@ -114,7 +112,7 @@ TEST_P(UninstallCaptions, EveryPageFitsItsCaptions)
         if (page == PageProcesses)
             get<FXStringList>("Process_Names")->SetItems({"Reactorium"});
         showPage(page);
-        ASSERT_EQ(FForm->CurrentPage(), page) << "a copy of the game runs";
+        ASSERT_EQ(FForm->CurrentPage(), page);
         look(QStringLiteral("%1_%2").arg(page).arg(PageNames[page]));
     }
 }
@@ -122,7 +120,7 @@ TEST_P(UninstallCaptions, EveryPageFitsItsCaptions)
 TEST_P(UninstallCaptions, TheUninstallPageFitsWhileItWaitsForTheGame)
 {
     showPage(PageUninstall);
-    ASSERT_EQ(FForm->CurrentPage(), PageUninstall) << "a copy of the game runs";
+    ASSERT_EQ(FForm->CurrentPage(), PageUninstall);
     FXTextBox* status = get<FXTextBox>("Uninstall_Status");
     const QString uninstalling = status->Text();
     const int rowTop = get<QWidget>("Uninstall_Stages")->y();
