@@ -23,4 +23,14 @@ QString ProgramFolder();
 // or deleted (a relocated uninstaller deletes the file it was started from).
 QString ProgramImage();
 
+// Started by the launcher: removes the run time it unpacked into the user's
+// cache, unless another program still runs from it. The uninstaller's last
+// act once the game is gone; a later Setup unpacks it again. Returns whether
+// it was removed.
+bool RemoveProgramRuntime();
+
+// Stops counting this program as a user of its run time: for a program that
+// only waits and ends once it has handed its work to another.
+void LeaveProgramRuntime();
+
 } // namespace Platform

@@ -1,10 +1,13 @@
 #include "platform/ProgramFile.h"
 
+#include "platform/RuntimeFolders.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,25 +25,35 @@ namespace {
 struct LauncherFile {
     QString Path;
     int Descriptor = -1;
+    int RuntimeLock = -1; // the run time's in-use lock
 };
+
+// A descriptor number from the environment, when it is open on a regular
+// file; made close-on-exec, so that only this program holds it.
+int TakeDescriptor(const char* value)
+{
+    if (!value)
+        return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(value, &end, 10);
+    struct stat info {};
+    if (end == value || *end != '\0' || fd <= 2 || fd >= 65536 || ::fstat(int(fd), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+    return int(fd);
+}
 
 std::optional<LauncherFile> TakeLauncherFile()
 {
     const char* path = std::getenv("TAV_LAUNCHER_FILE");
-    const char* descriptor = std::getenv("TAV_LAUNCHER_FD");
+    const int descriptor = TakeDescriptor(std::getenv("TAV_LAUNCHER_FD"));
+    const int runtimeLock = TakeDescriptor(std::getenv("TAV_LAUNCHER_RUNTIME_LOCK"));
     std::optional<LauncherFile> result;
-    if (path && descriptor && path[0] == '/') {
-        char* end = nullptr;
-        const long fd = std::strtol(descriptor, &end, 10);
-        struct stat info {};
-        if (end != descriptor && *end == '\0' && fd > 2 && fd < 65536 && ::fstat(int(fd), &info) == 0
-            && S_ISREG(info.st_mode)) {
-            ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
-            result = LauncherFile{QFile::decodeName(path), int(fd)};
-        }
-    }
+    if (path && path[0] == '/' && descriptor >= 0)
+        result = LauncherFile{QFile::decodeName(path), descriptor, runtimeLock};
     ::unsetenv("TAV_LAUNCHER_FILE");
     ::unsetenv("TAV_LAUNCHER_FD");
+    ::unsetenv("TAV_LAUNCHER_RUNTIME_LOCK");
     return result;
 }
 
@@ -63,6 +76,17 @@ QString ProgramImage()
     if (gLauncherFile)
         return QStringLiteral("/proc/self/fd/%1").arg(gLauncherFile->Descriptor);
     return QStringLiteral("/proc/self/exe");
+}
+
+bool RemoveProgramRuntime()
+{
+    return gLauncherFile && gLauncherFile->RuntimeLock >= 0 && Launcher::RemoveOwnRuntimeIfUnused(gLauncherFile->RuntimeLock);
+}
+
+void LeaveProgramRuntime()
+{
+    if (gLauncherFile && gLauncherFile->RuntimeLock >= 0)
+        ::flock(gLauncherFile->RuntimeLock, LOCK_UN);
 }
 
 } // namespace Platform

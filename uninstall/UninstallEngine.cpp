@@ -3,6 +3,7 @@
 #include "installer_shared/InstallManifest.h"
 #include "installer_shared/InstallerShared.h"
 #include "installer_shared/Tav.WindowsRT.AppRegistration.h"
+#include "platform/ProgramFile.h"
 #include "uninstall/UninstallMain.h"
 #include "util/Tav.Files.h"
 #include "util/Tav.Paths.h"
@@ -167,6 +168,11 @@ int UninstallExitCode()
 
 void FinishUninstall()
 {
+    // A release's uninstaller runs from the installer run time it unpacked
+    // into the user's cache; with the game gone, that goes too, unless
+    // another program (a Setup still open) runs from it.
+    if (!InstallLocationRefused() && !QFileInfo::exists(AppInfo.InstallPath))
+        Platform::RemoveProgramRuntime();
     // The relocated copy removes itself and its folder at its very end.
     ExitProcedure(UninstallExitCode(), AutoDelete && !RunsFromRelocationFolder());
 }

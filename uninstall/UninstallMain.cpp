@@ -176,6 +176,9 @@ void RelocateToTemp()
         QDir().rmdir(folder);
         throw EUninstallError(QStringLiteral("Cannot start the uninstaller copy \"%1\".").arg(target));
     }
+    // The copy removes the run time this process runs from once it is done,
+    // which it may be before this process has ended.
+    Platform::LeaveProgramRuntime();
     QThread::msleep(500);
     EndProcess(0);
 }

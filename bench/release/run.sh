@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The release's figures:
 # - the size of dist/Setup against the game package it carries, and what the
-#   release adds to it (launcher, installer run time, self-contained Uninstall);
+#   release adds to it (launcher, and the self-contained Uninstall, whose
+#   installer run time Setup's launcher uses too);
 # - how fast "Setup --help" answers on a first start (the run time unpacked
 #   into an empty cache) and on later starts, beside the developer build's;
 # - a silent install by the release, with an empty and with a filled cache,
@@ -30,7 +31,8 @@ echo "  game package it carries: $(mib "$package") ($(bsdtar -tf "$stage/game-pa
      "$(mib "$(du -sb "$stage/game" | cut -f1)") of programs, libraries and plugins before packing, Assets besides)"
 echo "  installer run time:      $(mib "$runtime_packed") as zstd frames, $(mib "$runtime_unpacked") unpacked," \
      "$(find "$stage/runtime" -type f | wc -l) files"
-echo "  Uninstall it carries:    $(mib "$(size "$stage/Uninstall")") (launcher, the same run time, translations)"
+echo "  Uninstall it carries:    $(mib "$(size "$stage/Uninstall")") (launcher, the run time, translations;" \
+     "Setup's launcher reads the run time from there)"
 echo "  overhead over the package: $(mib $(( $(size "$release") - package )))"
 echo "developer Setup:          $(mib "$(size "$build/bin/Setup")"), carrying a $(mib "$(size "$build/payload/game-package.zip")") package"
 

@@ -9,10 +9,15 @@ lacks and packs them again:
 
 - the game package gets the game's libraries in lib/ and its Qt plugins in
   plugins/, with a qt.conf that points Qt there;
-- Setup and Uninstall become the launcher (setup/launcher/) followed by the
+- Uninstall becomes the launcher (setup/launcher/) followed by the
   installer run time (both programs, their libraries and plugins, each file a
-  zstd frame) and their usual resources. The launcher unpacks the run time
+  zstd frame) and its usual resources. The launcher unpacks the run time
   into a checked cache and starts the program from there.
+- Setup becomes the launcher followed by its usual resources, among them
+  that Uninstall, from which its launcher reads the same run time: the
+  run time is carried once. Setup's launcher also checks the system
+  libraries the game needs, so that a desktop lacking one is told so before
+  the game is installed, not by a game that silently fails to start.
 
 Libraries are found with ldd and objdump, RUNPATHs set with patchelf, files
 compressed with zstd. Every library a program needs is bundled unless it
@@ -199,19 +204,20 @@ def make_game_package(build, stage, tools):
     programs = {name: path for name, path in sources if Path(path).is_file() and is_elf(path)}
     folder = stage / "game"
     # The game finds its audio library beside itself, everything else in lib/.
-    stage_tree(folder, programs, lambda name: "$ORIGIN:$ORIGIN/lib")
+    closure = stage_tree(folder, programs, lambda name: "$ORIGIN:$ORIGIN/lib")
     write_qt_conf(folder / "qt.conf", ".")
     check_tree(folder)
     parts = [f"{name}={folder / name if name in programs else path}" for name, path in sources]
     parts += [f"lib={folder / 'lib'}", f"plugins={folder / 'plugins'}", f"qt.conf={folder / 'qt.conf'}"]
     package = stage / "game-package.zip"
     run(tools / "tav_mkpayload", "--output", package, "--level", "9", *parts)
-    return package
+    return package, closure.system_needed
 
 
 def make_runtime(build, stage):
     """The installer run time: bin/Setup, bin/Uninstall and what they need,
-    compressed file by file. Returns its resources for the launcher."""
+    compressed file by file. Returns its identifier, its files' resources
+    for the launcher and the system libraries it needs."""
     folder = stage / "runtime"
     programs = {f"bin/{name}": packing(build, name)[0] for name in ("Setup", "Uninstall")}
     closure = stage_tree(folder, programs, lambda name: "$ORIGIN/../lib")
@@ -224,18 +230,19 @@ def make_runtime(build, stage):
         identity.update(name.encode() + b"\0" + (folder / name).read_bytes() + b"\0")
     compressed = stage / "runtime.zst"
     run("zstd", "-q", "-19", "-T0", "--check", "-r", ".", "--output-dir-mirror", compressed, cwd=folder)
-    (stage / "runtime.id").write_text(identity.hexdigest()[:32])
-    (stage / "runtime.system").write_text("".join(f"{name}\n" for name in closure.system_needed))
-    resources = [("RUNTIME_ID", stage / "runtime.id"), ("RUNTIME_SYSTEM_LIBRARIES", stage / "runtime.system")]
-    resources += [(f"runtime/{name}", compressed / f"{name}.zst") for name in files]
-    return resources
+    resources = [(f"runtime/{name}", compressed / f"{name}.zst") for name in files]
+    return identity.hexdigest()[:32], resources, closure.system_needed
 
 
-def pack_launched(tools, launcher, output, program, runtime, resources, stage):
-    """output := the launcher, then the run time, then the program's resources."""
-    program_file = stage / f"{Path(program).name}.program"
-    program_file.write_text(program)
-    parts = [("RUNTIME_PROGRAM", program_file), *runtime, *resources]
+def pack_launched(tools, launcher, output, program, identifier, system_libraries, resources, stage):
+    """output := the launcher, then what it needs to start program (the run
+    time's identifier, the system libraries to check), then resources."""
+    name = Path(program).name
+    parts = {"program": program, "id": identifier, "system": "".join(f"{lib}\n" for lib in sorted(system_libraries))}
+    for part, text in parts.items():
+        (stage / f"{name}.{part}").write_text(text)
+    parts = [("RUNTIME_PROGRAM", stage / f"{name}.program"), ("RUNTIME_ID", stage / f"{name}.id"),
+             ("RUNTIME_SYSTEM_LIBRARIES", stage / f"{name}.system"), *resources]
     run(tools / "tav_rcembed", output, launcher, *(f"{name}={path}" for name, path in parts))
 
 
@@ -248,20 +255,24 @@ def main():
     launcher = stage / "launcher"
     run("strip", "-o", launcher, build / "release" / "tav_launcher")
 
-    package = make_game_package(build, stage, tools)
-    runtime = make_runtime(build, stage)
-    launched = {"Setup": "bin/Setup", "Uninstall": "bin/Uninstall"}
+    package, game_system = make_game_package(build, stage, tools)
+    identifier, runtime, runtime_system = make_runtime(build, stage)
 
     uninstall = stage / "Uninstall"
-    pack_launched(tools, launcher, uninstall, launched["Uninstall"], runtime, packing(build, "Uninstall")[1], stage)
+    pack_launched(tools, launcher, uninstall, "bin/Uninstall", identifier, runtime_system,
+                  [*runtime, *packing(build, "Uninstall")[1]], stage)
 
     replaced = {str(build / PAYLOAD_FILE): package, str(build / UNINSTALL_FILE): uninstall}
+    carrier = [name for name, path in packing(build, "Setup")[1] if path == str(build / UNINSTALL_FILE)]
     resources = [(name, replaced.pop(path, path)) for name, path in packing(build, "Setup")[1]]
     if replaced:
         raise SystemExit(f"make_release: Setup's packing list lacks {', '.join(replaced)}")
+    carrier_file = stage / "Setup.carrier"
+    carrier_file.write_text(carrier[0])
     dist.mkdir(parents=True, exist_ok=True)
     partial = dist / ".Setup.partial"
-    pack_launched(tools, launcher, partial, launched["Setup"], runtime, resources, stage)
+    pack_launched(tools, launcher, partial, "bin/Setup", identifier, {*runtime_system, *game_system},
+                  [("RUNTIME_CARRIER", carrier_file), *resources], stage)
     partial.rename(dist / "Setup")
     print(f"make_release: {dist / 'Setup'} ({(dist / 'Setup').stat().st_size} bytes; "
           f"game package {package.stat().st_size} bytes)")

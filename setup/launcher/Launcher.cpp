@@ -15,7 +15,13 @@
 // platform/ProgramFile_linux.cpp): the file's path, which the single-instance
 // guard is named after, which restarts run again and which --auto-delete
 // deletes, and a descriptor open on it, from which its resources are read
-// even after the file was moved or deleted.
+// even after the file was moved or deleted. A third variable names the
+// descriptor of the run time's in-use lock (platform/RuntimeFolders.h), which the
+// program holds until it ends.
+//
+// Setup carries the run time only once, inside the Uninstall it installs
+// (RUNTIME_CARRIER names that resource): the launcher reads the frames from
+// there.
 //
 // Exit codes of its own: 127 when a system library is missing (as the
 // dynamic loader), 1 when the run time cannot be unpacked or started.
@@ -38,6 +44,7 @@ namespace {
 const char* const kProgramResource = "RUNTIME_PROGRAM";
 const char* const kIdentifierResource = "RUNTIME_ID";
 const char* const kSystemLibrariesResource = "RUNTIME_SYSTEM_LIBRARIES";
+const char* const kCarrierResource = "RUNTIME_CARRIER";
 
 std::string Trimmed(std::string text)
 {
@@ -78,7 +85,14 @@ int main(int argc, char** argv)
     if (!program || !identifier)
         return Fail(title, "its file is damaged; download it again", 1);
 
-    Launcher::RuntimeCache cache(packed, Trimmed(*identifier));
+    std::optional<Launcher::PackedFile> carrier;
+    if (const std::optional<std::string> name = packed.Text(kCarrierResource)) {
+        const Launcher::PackedEntry* entry = packed.Find(Trimmed(*name));
+        if (!entry || !carrier.emplace(selfFd, entry->Offset, entry->Size).Valid())
+            return Fail(title, "its file is damaged; download it again", 1);
+    }
+
+    Launcher::RuntimeCache cache(carrier ? *carrier : packed, Trimmed(*identifier));
     std::string error;
     const std::optional<std::string> runtime = cache.Prepare(error);
     if (!runtime)
@@ -91,6 +105,7 @@ int main(int argc, char** argv)
 
     ::setenv("TAV_LAUNCHER_FILE", self.c_str(), 1);
     ::setenv("TAV_LAUNCHER_FD", std::to_string(selfFd).c_str(), 1);
+    ::setenv("TAV_LAUNCHER_RUNTIME_LOCK", std::to_string(cache.InUseLock()).c_str(), 1);
     const std::string target = *runtime + "/" + Trimmed(*program);
     ::execv(target.c_str(), argv);
     return Fail(title, "cannot run " + target + ": " + std::strerror(errno), 1);

@@ -26,14 +26,20 @@ uint64_t LittleEndian(const unsigned char* p, int bytes)
 } // namespace
 
 PackedFile::PackedFile(int fd)
+    : PackedFile(fd, 0, [fd] {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 ? uint64_t(info.st_size) : 0;
+    }())
+{
+}
+
+PackedFile::PackedFile(int fd, uint64_t start, uint64_t fileSize)
     : FFd(fd)
 {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || uint64_t(info.st_size) < kFooterSize)
+    if (fileSize < kFooterSize)
         return;
-    const uint64_t fileSize = uint64_t(info.st_size);
     unsigned char footer[kFooterSize];
-    if (!ReadAt(fileSize - kFooterSize, footer, kFooterSize) || std::memcmp(footer, kMagic, 8) != 0)
+    if (!ReadAt(start + fileSize - kFooterSize, footer, kFooterSize) || std::memcmp(footer, kMagic, 8) != 0)
         return;
     const uint64_t directoryOffset = LittleEndian(footer + 8, 8);
     const uint64_t directorySize = LittleEndian(footer + 16, 8);
@@ -42,7 +48,7 @@ PackedFile::PackedFile(int fd)
         return;
 
     std::vector<unsigned char> directory(directorySize);
-    if (!ReadAt(directoryOffset, directory.data(), directory.size()))
+    if (!ReadAt(start + directoryOffset, directory.data(), directory.size()))
         return;
     size_t at = 0;
     for (uint64_t i = 0; i < count; ++i) {
@@ -60,6 +66,7 @@ PackedFile::PackedFile(int fd)
         at += 16;
         if (entry.Offset > directoryOffset || entry.Size > directoryOffset - entry.Offset)
             return;
+        entry.Offset += start;
         FEntries.push_back(std::move(entry));
     }
     FValid = true;

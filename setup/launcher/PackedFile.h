@@ -22,6 +22,9 @@ public:
     // Reads the directory of the file open on fd; Valid() is false when the
     // file carries none or it is damaged (an entry past the directory).
     explicit PackedFile(int fd);
+    // The same for a packed file carried as a resource of another: the size
+    // bytes at start of fd. Entry offsets are then offsets in fd.
+    PackedFile(int fd, uint64_t start, uint64_t size);
 
     bool Valid() const { return FValid; }
     int Descriptor() const { return FFd; }

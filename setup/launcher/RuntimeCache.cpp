@@ -1,12 +1,10 @@
 #include "RuntimeCache.h"
+#include "platform/RuntimeFolders.h"
 
 #include <zstd.h>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +19,6 @@ namespace Launcher {
 
 namespace {
 
-const char* const kCompleteMark = ".complete";
 // The longest zstd frame header (ZSTD_FRAMEHEADERSIZE_MAX of the library's
 // experimental section), which holds the unpacked size.
 constexpr size_t kFrameHeaderMax = 18;
@@ -56,15 +53,10 @@ std::vector<std::string> CacheRoots()
             cache = *home + "/.cache";
     }
     if (cache)
-        roots.push_back(*cache + "/tarvelsoft/runtime");
+        roots.push_back(*cache + "/tarvelsoft/" + kCacheFolderName);
     const std::string temp = AbsoluteEnvironment("TMPDIR").value_or("/tmp");
-    roots.push_back(temp + "/tarvelsoft-" + std::to_string(::geteuid()) + "/runtime");
+    roots.push_back(temp + "/tarvelsoft-" + std::to_string(::geteuid()) + "/" + kCacheFolderName);
     return roots;
-}
-
-bool OwnedSafely(const struct stat& info)
-{
-    return info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
 }
 
 // Every folder from the root down to path belongs to root or to us, and none
@@ -121,33 +113,6 @@ bool MakeCacheRoot(const std::string& cacheRoot, std::string& error)
     return true;
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, FTW*)
-{
-    return ::remove(path);
-}
-
-void RemoveTree(const std::string& path)
-{
-    ::nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-// Folders left by unpacks that were killed or by copies moved aside. Called
-// with the lock held: no other start is unpacking then.
-void RemoveLeftovers(const std::string& cacheRoot)
-{
-    if (DIR* dir = ::opendir(cacheRoot.c_str())) {
-        std::vector<std::string> leftovers;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.rfind(".partial-", 0) == 0 || name.rfind(".damaged-", 0) == 0)
-                leftovers.push_back(cacheRoot + "/" + name);
-        }
-        ::closedir(dir);
-        for (const std::string& path : leftovers)
-            RemoveTree(path);
-    }
-}
-
 // A path below the run time's folder: relative, without "." or ".." parts.
 bool SafeRelativePath(const std::string& path)
 {
@@ -163,25 +128,6 @@ bool SafeRelativePath(const std::string& path)
     }
     return true;
 }
-
-class LockFile {
-public:
-    explicit LockFile(const std::string& path)
-        : FFd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
-    {
-        while (FFd >= 0 && ::flock(FFd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
-    ~LockFile()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    bool Held() const { return FFd >= 0; }
-
-private:
-    int FFd;
-};
 
 } // namespace
 
@@ -208,7 +154,7 @@ std::optional<std::string> RuntimeCache::Prepare(std::string& error)
 bool RuntimeCache::ReadFileList(std::string& error)
 {
     const std::string prefix = kRuntimePrefix;
-    if (FIdentifier.empty() || FIdentifier.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    if (!IsIdentifier(FIdentifier)) {
         error = "the run time it carries has no valid identifier";
         return false;
     }
@@ -237,67 +183,70 @@ bool RuntimeCache::ReadFileList(std::string& error)
 
 std::optional<std::string> RuntimeCache::PrepareIn(const std::string& cacheRoot, std::string& error)
 {
-    if (!MakeCacheRoot(cacheRoot, error))
-        return std::nullopt;
     const std::string folder = cacheRoot + "/" + FIdentifier;
-    if (IsWhole(folder))
-        return folder;
+    // A few rounds: an uninstaller may remove the run time, or the emptied
+    // cache, between the check and the lock.
+    for (int round = 0; round < 3; ++round) {
+        if (!MakeCacheRoot(cacheRoot, error))
+            return std::nullopt;
+        if (!IsWhole(folder) && !UnpackLocked(cacheRoot, folder, error))
+            return std::nullopt;
+        const int inUse = HoldRuntimeInUse(folder);
+        if (inUse >= 0 && IsWhole(folder)) {
+            FInUseLock = inUse;
+            // Only when no other start is unpacking: never waits for one.
+            if (const CacheLock lock(cacheRoot, false); lock.Held())
+                PruneRuntimes(cacheRoot, FIdentifier);
+            return folder;
+        }
+        if (inUse >= 0)
+            ::close(inUse);
+    }
+    error = "the run time in " + folder + " was removed again and again while starting";
+    return std::nullopt;
+}
 
-    LockFile lock(cacheRoot + "/.lock");
+bool RuntimeCache::UnpackLocked(const std::string& cacheRoot, const std::string& folder, std::string& error) const
+{
+    const CacheLock lock(cacheRoot, true);
     if (!lock.Held()) {
         error = SystemError("cannot lock " + cacheRoot);
-        return std::nullopt;
+        return false;
     }
     // Another start may have finished the same work while this one waited.
     if (IsWhole(folder))
-        return folder;
-    RemoveLeftovers(cacheRoot);
+        return true;
+    PruneRuntimes(cacheRoot, FIdentifier);
 
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) == 0) {
-        std::string aside = cacheRoot + "/.damaged-XXXXXX";
-        if (!::mkdtemp(aside.data()) || ::rename(folder.c_str(), (aside + "/old").c_str()) != 0) {
-            error = SystemError("cannot move the damaged run time " + folder + " aside");
-            return std::nullopt;
-        }
-        RemoveTree(aside);
+    if (::lstat(folder.c_str(), &info) == 0 && !RemoveRuntimeFolder(cacheRoot, folder)) {
+        error = SystemError("cannot move the damaged run time " + folder + " aside");
+        return false;
     }
-
     std::string partial = cacheRoot + "/.partial-XXXXXX";
     if (!::mkdtemp(partial.data())) {
         error = SystemError("cannot make a folder in " + cacheRoot);
-        return std::nullopt;
+        return false;
     }
     if (!Unpack(partial, error) || ::rename(partial.c_str(), folder.c_str()) != 0) {
         if (error.empty())
             error = SystemError("cannot rename " + partial);
         RemoveTree(partial);
-        return std::nullopt;
+        return false;
     }
     if (!IsWhole(folder)) {
         error = "the run time unpacked into " + folder + " does not check out";
-        return std::nullopt;
+        return false;
     }
-    return folder;
+    return true;
 }
 
 bool RuntimeCache::IsWhole(const std::string& folder) const
 {
+    if (!IsOurRuntime(folder, FIdentifier))
+        return false;
+
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !OwnedSafely(info))
-        return false;
-
-    const std::string mark = folder + "/" + kCompleteMark;
-    const int fd = ::open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char content[128] = {};
-    const ssize_t got = ::read(fd, content, sizeof content - 1);
-    const bool marked = ::fstat(fd, &info) == 0 && OwnedSafely(info) && got > 0 && FIdentifier == std::string(content, size_t(got));
-    ::close(fd);
-    if (!marked)
-        return false;
-
     std::set<std::string> checkedFolders;
     for (const RuntimeFile& file : FFiles) {
         for (size_t slash = file.Path.find('/'); slash != std::string::npos; slash = file.Path.find('/', slash + 1)) {

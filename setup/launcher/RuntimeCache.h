@@ -16,7 +16,10 @@
 //   that looks whole;
 // - each start checks the folder again: owner, access, a completion mark
 //   naming the identifier, and every file's type, owner, access and size. A
-//   folder that fails is moved aside and unpacked anew.
+//   folder that fails is moved aside and unpacked anew;
+// - each program started holds the run time's in-use lock while it runs, and
+//   run times of other identifiers that nobody uses are pruned
+//   (platform/RuntimeFolders.h).
 
 #include "PackedFile.h"
 
@@ -39,6 +42,10 @@ public:
     // folder could be used or the carried run time is damaged.
     std::optional<std::string> Prepare(std::string& error);
 
+    // The in-use lock held on the prepared run time (platform/RuntimeFolders.h), to
+    // be handed over to the program; -1 before Prepare succeeded.
+    int InUseLock() const { return FInUseLock; }
+
 private:
     struct RuntimeFile {
         std::string Path; // relative to the run time's folder
@@ -49,12 +56,14 @@ private:
     bool ReadFileList(std::string& error);
     std::optional<std::string> PrepareIn(const std::string& cacheRoot, std::string& error);
     bool IsWhole(const std::string& folder) const;
+    bool UnpackLocked(const std::string& cacheRoot, const std::string& folder, std::string& error) const;
     bool Unpack(const std::string& folder, std::string& error) const;
     bool UnpackFile(const std::string& folder, const RuntimeFile& file, std::string& error) const;
 
     const PackedFile& FFile;
     std::string FIdentifier;
     std::vector<RuntimeFile> FFiles;
+    int FInUseLock = -1;
 };
 
 } // namespace Launcher

@@ -26,12 +26,14 @@ namespace {
 
 const char* const kIdentifier = "0123456789abcdef0123456789abcdef";
 
-const QByteArray kProbe = R"(#!/bin/sh
+const QByteArray kProbe = R"PROBE(#!/bin/sh
 echo "args:$*"
 echo "file:$TAV_LAUNCHER_FILE"
 cmp -s "/proc/self/fd/$TAV_LAUNCHER_FD" "$TAV_LAUNCHER_FILE" && echo "descriptor reads the file"
+lock="$(readlink "/proc/self/fd/$TAV_LAUNCHER_RUNTIME_LOCK")"
+[ "${lock##*/}" = .in-use ] && ! flock -n -x "$lock" true && echo "holds the run time in use"
 exit 7
-)";
+)PROBE";
 
 struct Outcome {
     int exitCode = -1;
@@ -97,6 +99,7 @@ protected:
         EXPECT_TRUE(run.out.contains(QStringLiteral("args:--silent two words"))) << qPrintable(run.out);
         EXPECT_TRUE(run.out.contains(QStringLiteral("file:") + Launched())) << qPrintable(run.out);
         EXPECT_TRUE(run.out.contains(QStringLiteral("descriptor reads the file"))) << qPrintable(run.out);
+        EXPECT_TRUE(run.out.contains(QStringLiteral("holds the run time in use"))) << qPrintable(run.out);
     }
 
     void ExpectRuntimeWhole(const QString& folder) const
@@ -115,7 +118,7 @@ protected:
         ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
         EXPECT_EQ(mark.readAll(), QByteArray(kIdentifier));
         // Nothing half-done or moved aside is left beside it.
-        EXPECT_EQ(QDir(QFileInfo(folder).path()).entryList({QStringLiteral(".partial-*"), QStringLiteral(".damaged-*")},
+        EXPECT_EQ(QDir(QFileInfo(folder).path()).entryList({QStringLiteral(".partial-*"), QStringLiteral(".aside-*")},
                                                            QDir::AllEntries | QDir::Hidden),
                   QStringList());
     }
@@ -190,6 +193,28 @@ TEST_F(Launcher, LeftoversOfKilledUnpacksAreRemoved)
     TestSupport::WriteFile(CacheRoot() + QStringLiteral("/.partial-abcdef/bin/probe"), "half");
     ExpectProbeRan(Start());
     ExpectRuntimeWhole(Runtime());
+}
+
+// Run times of earlier releases that nobody uses go at the next start; a
+// link in their place is no run time of ours.
+TEST_F(Launcher, RunTimesOfOtherReleasesArePrunedAtStart)
+{
+    ExpectProbeRan(Start());
+    const QString old = CacheRoot() + QStringLiteral("/00000000000000000000000000000000");
+    const QString linked = CacheRoot() + QStringLiteral("/11111111111111111111111111111111");
+    ASSERT_TRUE(QDir().rename(Runtime(), old));
+    ASSERT_TRUE(QFile::link(FWork.filePath(QStringLiteral("parts")), linked));
+    TestSupport::WriteFile(Part(".complete"), "11111111111111111111111111111111");
+    TestSupport::WriteFile(old + QStringLiteral("/.complete.new"), "00000000000000000000000000000000");
+    ::chmod(QFile::encodeName(old + QStringLiteral("/.complete")).constData(), 0600);
+    ASSERT_TRUE(QFile::remove(old + QStringLiteral("/.complete")));
+    ASSERT_TRUE(QFile::rename(old + QStringLiteral("/.complete.new"), old + QStringLiteral("/.complete")));
+
+    ExpectProbeRan(Start());
+    ExpectRuntimeWhole(Runtime());
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(Part("runtime/bin/probe")));
 }
 
 TEST_F(Launcher, StartsAtTheSameTimeShareOneUnpack)

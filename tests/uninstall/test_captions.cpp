@@ -73,6 +73,8 @@ protected:
         UninstallError = QStringLiteral("DELETE_FILES");
         TerminateProcesses = {GameName};
         StartPage = PageWelcome;
+        // A name of its own: a game someone else runs on this machine is not this test's to wait for.
+        TerminateProcesses = {QStringLiteral("ReactoriumUc%1").arg(QCoreApplication::applicationPid())};
         FOutput = TestOutputDir("uninstall_captions") + "/" + GetParam().Name() + "_";
 
         FForm = ShowWizard();
@@ -116,7 +118,7 @@ TEST_P(UninstallCaptions, EveryPageFitsItsCaptions)
         if (page == PageProcesses)
             get<FXStringList>("Process_Names")->SetItems({"Reactorium"});
         showPage(page);
-        ASSERT_EQ(FForm->CurrentPage(), page) << "a copy of the game runs";
+        ASSERT_EQ(FForm->CurrentPage(), page);
         look(QStringLiteral("%1_%2").arg(page).arg(PageNames[page]));
     }
 }
@@ -124,7 +126,7 @@ TEST_P(UninstallCaptions, EveryPageFitsItsCaptions)
 TEST_P(UninstallCaptions, TheUninstallPageFitsWhileItWaitsForTheGame)
 {
     showPage(PageUninstall);
-    ASSERT_EQ(FForm->CurrentPage(), PageUninstall) << "a copy of the game runs";
+    ASSERT_EQ(FForm->CurrentPage(), PageUninstall);
     FXTextBox* status = get<FXTextBox>("Uninstall_Status");
     const QString uninstalling = status->Text();
     const int rowTop = get<QWidget>("Uninstall_Stages")->y();
