@@ -44,11 +44,6 @@ std::unique_ptr<Platform::ResourceFile> gUninstaller;
 
 const char* const PageNames[] = {"", "welcome", "processes", "uninstall", "success", "error"};
 
-// The game's name in these tests: one of this process's own, so that a copy
-// of the game anything else on the machine runs holds no page back, and the
-// stand-in started here is taken for nobody's game.
-const QString GameName = QStringLiteral("ReactoriumUc%1").arg(QCoreApplication::applicationPid());
-
 class UninstallCaptions : public testing::TestWithParam<CaptionLook> {
 protected:
     static void SetUpTestSuite()
@@ -71,7 +66,6 @@ protected:
         AppInfo.InstallPath = HermeticRoot() + "/no-install/";
         AppInfo.RemoveProgramData = true;
         UninstallError = QStringLiteral("DELETE_FILES");
-        TerminateProcesses = {GameName};
         StartPage = PageWelcome;
         // A name of its own: a game someone else runs on this machine is not this test's to wait for.
         TerminateProcesses = {QStringLiteral("ReactoriumUc%1").arg(QCoreApplication::applicationPid())};
@@ -131,7 +125,7 @@ TEST_P(UninstallCaptions, TheUninstallPageFitsWhileItWaitsForTheGame)
     const QString uninstalling = status->Text();
     const int rowTop = get<QWidget>("Uninstall_Stages")->y();
     // The game starts once the page shows, so the run waits for it.
-    GameStandIn game(GameName);
+    GameStandIn game(TerminateProcesses.first());
     ASSERT_TRUE(game.running());
     uninstallTick()->start();
     ASSERT_TRUE(WaitFor([&] { return status->Text() != uninstalling; }));
