@@ -1,7 +1,6 @@
 #include "FluentTestSupport.h"
 
 #include "fluent_kit/QFX.ThemeManager.h"
-#include "support/WindowDriving.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,11 +51,6 @@ bool HasColor(const QImage& image, const QRect& area, FXColor c, int tolerance)
         }
     }
     return false;
-}
-
-bool WaitFor(const std::function<bool()>& pred, int ms)
-{
-    return TestSupport::WaitFor(pred, ms);
 }
 
 QString Hex(FXColor c)

@@ -4,6 +4,7 @@
 // icon font loaded once.
 
 #include "fluent_kit/QFX.Colors.h"
+#include "support/Waiting.h"
 
 #include <QImage>
 #include <QString>
@@ -31,8 +32,7 @@ FXColor PixelAt(const QImage& image, int x, int y);
 // Whether any pixel in the rectangle has colour c, each channel within tolerance.
 bool HasColor(const QImage& image, const QRect& area, FXColor c, int tolerance = 0);
 
-// Runs the event loop until pred holds or ms have passed; whether pred held.
-bool WaitFor(const std::function<bool()>& pred, int ms = 2000);
+using TestSupport::WaitFor;
 
 QString Hex(FXColor c);
 

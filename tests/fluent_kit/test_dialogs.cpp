@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
-#include <QTimer>
 
 using namespace FluentTest;
 
@@ -31,21 +30,6 @@ protected:
     }
     const TButtonLabelsArray English = DefaultButtonLabels();
 };
-
-// Runs action on the dialog as soon as it is open.
-void whenOpen(std::function<void(FXForm*)> action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (FXForm* dialog = TestSupport::OpenDialog()) {
-            poll->stop();
-            poll->deleteLater();
-            action(dialog);
-        }
-    });
-    poll->start();
-}
 
 FXButton* buttonCaptioned(FXForm* dialog, const QString& caption)
 {
@@ -109,15 +93,19 @@ TEST_F(Dialogs, PressedButtonGivesItsModalResult)
         dialog.SetTitle(QStringLiteral("Question"));
         dialog.SetText(QStringLiteral("Go on?"));
         dialog.SetButtons(r.buttons);
-        whenOpen([&r](FXForm* window) { buttonCaptioned(window, QString::fromLatin1(r.press))->Click(); });
+        TestSupport::DialogAnswer answer(QString::fromLatin1(r.press));
         EXPECT_EQ(dialog.Execute(), r.result) << r.press;
+        EXPECT_TRUE(answer.answered()) << r.press;
         EXPECT_EQ(dialog.Window(), nullptr);
     }
 
     // Closing the window without a button gives 0.
     FXModalDialog closed;
     closed.SetButtons({B::Yes, B::No});
-    whenOpen([](FXForm* window) { window->close(); });
+    TestSupport::OnDialog close([](FXForm* window) {
+        window->close();
+        return true;
+    });
     EXPECT_EQ(closed.Execute(), 0);
 }
 
@@ -130,7 +118,7 @@ TEST_F(Dialogs, WindowShowsTitleTextAndHighlightedButtons)
     QSize client;
     QList<FXButtonKind> kinds;
     QStringList texts;
-    whenOpen([&](FXForm* window) {
+    TestSupport::OnDialog onOpen([&](FXForm* window) {
         client = window->size();
         for (FXButton* b : dialog.ButtonControls())
             kinds.append(b->ButtonKind());
@@ -139,6 +127,7 @@ TEST_F(Dialogs, WindowShowsTitleTextAndHighlightedButtons)
         EXPECT_EQ(window->TitlebarHeight(), FXBaseDialog::TitlebarHeight);
         EXPECT_TRUE(window->CloseBox()->isHidden());
         window->close();
+        return true;
     });
     dialog.Execute();
     const QSize content = dialog.ContentSize();
@@ -159,7 +148,7 @@ TEST_F(Dialogs, EveryLineOfACarriageReturnTextStandsOnItsOwn)
                                "--auto-delete -> Auto-delete installer when closed"};
     dialog.SetText(lines.join('\r') + '\r');
     FXTextBox* shown = nullptr;
-    whenOpen([&](FXForm* window) {
+    TestSupport::OnDialog onOpen([&](FXForm* window) {
         for (FXTextBox* t : window->findChildren<FXTextBox*>()) {
             if (t->Text().startsWith("Avalabile"))
                 shown = t;
@@ -172,6 +161,7 @@ TEST_F(Dialogs, EveryLineOfACarriageReturnTextStandsOnItsOwn)
             window->grab().save(TestSupport::TestOutputDir("fluent_gallery") + "/dialog-help.png");
         }
         window->close();
+        return true;
     });
     dialog.Execute();
     EXPECT_NE(shown, nullptr);
@@ -234,9 +224,10 @@ TEST_F(Dialogs, TranslatedCaptionsReachNewDialogs)
     DefaultButtonLabels()[size_t(FXMsgButton::OK)] = QStringLiteral("OK (de)");
     FXModalDialog dialog;
     bool found = false;
-    whenOpen([&](FXForm* window) {
+    TestSupport::OnDialog onOpen([&](FXForm* window) {
         found = buttonCaptioned(window, QStringLiteral("OK (de)")) != nullptr;
         window->close();
+        return true;
     });
     dialog.Execute();
     EXPECT_TRUE(found);
@@ -252,7 +243,7 @@ TEST_F(Dialogs, MessageDialogSitsOverTheVisibleMainWindowAndSmokesIt)
     bool smoked = false;
     QPoint dialogCentre;
     QPoint mainAfterMove;
-    whenOpen([&](FXForm* window) {
+    TestSupport::OnDialog onOpen([&](FXForm* window) {
         smoked = main.Smoke();
         dialogCentre = window->geometry().center();
         // Dragging the dialog drags the main window along, centred under it.
@@ -261,6 +252,7 @@ TEST_F(Dialogs, MessageDialogSitsOverTheVisibleMainWindowAndSmokesIt)
         QCoreApplication::processEvents();
         mainAfterMove = main.pos() - mainBefore;
         buttonCaptioned(window, QStringLiteral("Yes"))->Click();
+        return true;
     });
     EXPECT_EQ(FXShowMessageDialog(QStringLiteral("Sure?"), QStringLiteral("Really?"),
                                   {FXMsgButton::Yes, FXMsgButton::No}),
@@ -278,11 +270,12 @@ TEST_F(Dialogs, ErrorDisplayCopiesTheMessage)
     QGuiApplication::clipboard()->clear();
     QStringList captions;
     FXButtonKind closeKind = FXButtonKind::Normal;
-    whenOpen([&](FXForm* window) {
+    TestSupport::OnDialog copy([&](FXForm* window) {
         for (FXButton* b : window->findChildren<FXButton*>())
             captions.append(b->Text());
         closeKind = buttonCaptioned(window, QStringLiteral("Close"))->ButtonKind();
         buttonCaptioned(window, QStringLiteral("Copy"))->Click();
+        return true;
     });
     ThemeManager()->ShowException(QStringLiteral("List index out of bounds (3)"));
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Close"), QStringLiteral("Copy"), QStringLiteral("Halt")}));
@@ -291,10 +284,11 @@ TEST_F(Dialogs, ErrorDisplayCopiesTheMessage)
 
     ThemeManager()->SetExceptionDisplayHalt(false);
     captions.clear();
-    whenOpen([&](FXForm* window) {
+    TestSupport::OnDialog again([&](FXForm* window) {
         for (FXButton* b : window->findChildren<FXButton*>())
             captions.append(b->Text());
         window->close();
+        return true;
     });
     ThemeManager()->ShowException(QStringLiteral("Again"));
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Close"), QStringLiteral("Copy")}));
@@ -309,10 +303,11 @@ TEST_F(Dialogs, ErrorsEscapingHandlersReachTheErrorDisplay)
 {
     Thrower thrower;
     QStringList shown;
-    whenOpen([&](FXForm* window) {
+    TestSupport::OnDialog onOpen([&](FXForm* window) {
         for (FXTextBox* text : window->findChildren<FXTextBox*>())
             shown.append(text->Text());
         window->close();
+        return true;
     });
     QEvent event(QEvent::User);
     EXPECT_FALSE(FXApplication::NotifyGuarded(qApp, &thrower, &event));
@@ -323,13 +318,9 @@ TEST_F(Dialogs, ErrorsEscapingHandlersReachTheErrorDisplay)
 void haltFromTheErrorDisplay()
 {
     ThemeManager()->SetExitCode(7);
-    whenOpen([](FXForm* error) {
-        whenOpen([](FXForm* question) {
-            if (FXButton* yes = buttonCaptioned(question, QStringLiteral("Yes")))
-                yes->Click();
-        });
-        buttonCaptioned(error, QStringLiteral("Halt"))->Click();
-    });
+    // Halt asks whether to end the program, in a dialog over the error display.
+    TestSupport::DialogAnswer halt("Halt");
+    TestSupport::DialogAnswer confirm("Yes");
     ThemeManager()->ShowException(QStringLiteral("Fatal"));
 }
 

@@ -54,7 +54,7 @@ TEST_F(Theme, ForcedModesIgnoreTheSystem)
 
     // Back to automatic: the next monitor tick brings the system's light theme.
     manager->SetDarkThemeMode(FXDarkSetting::Auto);
-    EXPECT_TRUE(WaitFor([&] { return !manager->DarkTheme(); }, 1000));
+    EXPECT_TRUE(WaitFor([&] { return !manager->DarkTheme(); }));
     EXPECT_EQ(Hex(manager->GetThemePrimaryColor()), Hex(0xFFFFFF));
 }
 
@@ -65,7 +65,7 @@ TEST_F(Theme, MonitorNoticesASilentChange)
     source->SetDark(true);
     source->blockSignals(false);
     EXPECT_FALSE(ThemeManager()->DarkTheme());
-    EXPECT_TRUE(WaitFor([] { return ThemeManager()->DarkTheme(); }, 1000));
+    EXPECT_TRUE(WaitFor([] { return ThemeManager()->DarkTheme(); }));
 }
 
 TEST_F(Theme, SwitchRecoloursAnOpenWindow)
@@ -105,7 +105,7 @@ TEST_F(Theme, WindowsThatAllowItFadeToTheNewBackground)
     ThemeManager()->Source()->SetDark(true);
     EXPECT_EQ(Hex(window.BackgroundColorValue()), Hex(0x202020));
     EXPECT_EQ(Hex(window.PaintedBackground()), Hex(0xF3F3F3));
-    ASSERT_TRUE(WaitFor([&] { return window.PaintedBackground() == 0x202020; }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return window.PaintedBackground() == 0x202020; }));
     EXPECT_EQ(Hex(PixelAt(window.grab().toImage(), 50, 80)), Hex(0x202020));
 }
 

@@ -8,11 +8,15 @@
 #include <QString>
 #include <QtEndian>
 
+#include "support/Waiting.h"
+
 #include <chrono>
 #include <functional>
 #include <thread>
 
 namespace AudioTest {
+
+using TestSupport::WaitFor;
 
 inline QString fixture(const char* name)
 {
@@ -53,18 +57,6 @@ inline QByteArray feedCutAfterHeader()
     const QByteArray feed = shippedFeed();
     const qsizetype pictures = picturesStart(feed);
     return pictures > 0 ? feed.left(pictures + 64) : QByteArray();
-}
-
-// Polls `done` every 5 ms for at most `limit`; true when it came true.
-inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(3))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 inline void sleepMs(int ms)

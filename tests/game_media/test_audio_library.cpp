@@ -75,7 +75,7 @@ void playPushed(DWORD stream, const void* data, DWORD bytes)
     ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
     BASS_StreamPutData(stream, data, bytes | BASS_STREAMPROC_END);
     ASSERT_TRUE(BASS_ChannelPlay(stream, false));
-    EXPECT_TRUE(waitUntil([&] { return isActive(stream, BASS_ACTIVE_STOPPED); }));
+    EXPECT_TRUE(WaitFor([&] { return isActive(stream, BASS_ACTIVE_STOPPED); }));
 }
 
 // Any test that opens a device releases the library again.
@@ -235,7 +235,7 @@ TEST_F(AudioLibrary, DecodesMp3AndTheSoundTrackOfAnMp4)
     EXPECT_NE(BASS_StreamGetFilePosition(clip, BASS_FILEPOS_CURRENT), QWORD(-1));
     ASSERT_TRUE(BASS_ChannelSetPosition(clip, BASS_ChannelSeconds2Bytes(clip, 0), BASS_POS_BYTE));
     ASSERT_TRUE(BASS_ChannelPlay(clip, false));
-    EXPECT_TRUE(waitUntil([&] { return isActive(clip, BASS_ACTIVE_STOPPED); }));
+    EXPECT_TRUE(WaitFor([&] { return isActive(clip, BASS_ACTIVE_STOPPED); }));
     EXPECT_NEAR(BASS_ChannelBytes2Seconds(clip, BASS_ChannelGetPosition(clip, BASS_POS_BYTE)), 0.5, 0.05);
 }
 
@@ -316,7 +316,7 @@ TEST_F(AudioLibrary, NoSoundDeviceAdvancesInRealTimeAndLoopsGoOn)
     const double seconds = BASS_ChannelBytes2Seconds(pushed, BASS_ChannelGetPosition(pushed, BASS_POS_BYTE));
     EXPECT_GT(seconds, 0.04);
     EXPECT_LE(seconds, elapsed() + 0.001);
-    EXPECT_TRUE(waitUntil([&] { return isActive(pushed, BASS_ACTIVE_STOPPED); }));
+    EXPECT_TRUE(WaitFor([&] { return isActive(pushed, BASS_ACTIVE_STOPPED); }));
     EXPECT_GE(elapsed(), 0.2);
 
     // A 0.3 s file that loops is still playing after 0.45 s.
@@ -329,7 +329,7 @@ TEST_F(AudioLibrary, NoSoundDeviceAdvancesInRealTimeAndLoopsGoOn)
     EXPECT_LT(BASS_ChannelGetPosition(loop, BASS_POS_BYTE), BASS_ChannelGetLength(loop, BASS_POS_BYTE));
     // Without the loop flag it ends at its end.
     EXPECT_EQ(BASS_ChannelFlags(loop, 0, BASS_SAMPLE_LOOP) & BASS_SAMPLE_LOOP, 0u);
-    EXPECT_TRUE(waitUntil([&] { return isActive(loop, BASS_ACTIVE_STOPPED); }, std::chrono::milliseconds(600)));
+    EXPECT_TRUE(WaitFor([&] { return isActive(loop, BASS_ACTIVE_STOPPED); }, 600));
 }
 
 TEST_F(AudioLibrary, PushStreamsStallWithoutDataAndClearOnRequest)
@@ -341,15 +341,15 @@ TEST_F(AudioLibrary, PushStreamsStallWithoutDataAndClearOnRequest)
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOTFILE);
 
     ASSERT_TRUE(BASS_ChannelPlay(stream, false));
-    EXPECT_TRUE(waitUntil([&] { return isActive(stream, BASS_ACTIVE_STALLED); }));
+    EXPECT_TRUE(WaitFor([&] { return isActive(stream, BASS_ACTIVE_STALLED); }));
     std::vector<float> second(96000, 0.1f); // 1 s of stereo
     EXPECT_EQ(BASS_StreamPutData(stream, second.data(), DWORD(second.size() * sizeof(float))),
               DWORD(second.size() * sizeof(float)));
-    EXPECT_TRUE(waitUntil([&] { return isActive(stream, BASS_ACTIVE_PLAYING); }));
+    EXPECT_TRUE(WaitFor([&] { return isActive(stream, BASS_ACTIVE_PLAYING); }));
     // No data and no length empties what is queued: the stream stalls again
     // long before the second would have played.
     EXPECT_EQ(BASS_StreamPutData(stream, nullptr, 0), 0u);
-    EXPECT_TRUE(waitUntil([&] { return isActive(stream, BASS_ACTIVE_STALLED); }, std::chrono::milliseconds(300)));
+    EXPECT_TRUE(WaitFor([&] { return isActive(stream, BASS_ACTIVE_STALLED); }, 300));
     // Partial frames are refused.
     EXPECT_EQ(BASS_StreamPutData(stream, second.data(), 6), DWORD(-1));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
@@ -426,7 +426,7 @@ TEST_F(AudioLibrary, DevicesListTheNoSoundDeviceFirstAndMoveChannels)
     EXPECT_EQ(BASS_ChannelGetDevice(stream), 0u);
     // It keeps playing on the other device.
     const QWORD before = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
-    EXPECT_TRUE(waitUntil([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > before; }));
+    EXPECT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > before; }));
 
     EXPECT_TRUE(BASS_SetVolume(0.25f));
     EXPECT_FLOAT_EQ(BASS_GetVolume(), 0.25f);

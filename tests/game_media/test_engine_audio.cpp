@@ -85,7 +85,7 @@ TEST_F(EngineAudio, NewMusicReplacesTheTrackAtOnce)
     ASSERT_TRUE(PlayMusic("menu_theme", true));
     const HSTREAM first = Channels[1].Stream();
     EXPECT_EQ(StreamName(Channels[1]), QStringLiteral("./Assets/Audio//music/menu_theme.mp3"));
-    ASSERT_TRUE(waitUntil([] { return Channels[1].Position() >= 300; }));
+    ASSERT_TRUE(WaitFor([] { return Channels[1].Position() >= 300; }));
 
     ASSERT_TRUE(PlayMusic("end_theme", false));
     EXPECT_EQ(StreamName(Channels[1]), QStringLiteral("./Assets/Audio//music/end_theme.mp3"));

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(p.OpenFile(Tone, TAudioFormat::PCM32BitFloat));
                        p.Play();
                        EXPECT_EQ(p.PlayStatus(), TPlayStatus::Playing);
-                       ASSERT_TRUE(waitUntil([&] { return p.Position() >= 150; }));
+                       ASSERT_TRUE(WaitFor([&] { return p.Position() >= 150; }));
                        p.Stop();
                        EXPECT_EQ(p.PlayStatus(), TPlayStatus::Stopped);
                        EXPECT_EQ(p.Position(), 0);
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TAudioPlayer& p) {
                        ASSERT_TRUE(p.OpenFile(Tone, TAudioFormat::PCM32BitFloat));
                        p.Play();
-                       ASSERT_TRUE(waitUntil([&] { return p.Position() >= 150; }));
+                       ASSERT_TRUE(WaitFor([&] { return p.Position() >= 150; }));
                        p.Pause();
                        EXPECT_EQ(p.PlayStatus(), TPlayStatus::Paused);
                        const int64_t paused = p.Position();
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(p.Position(), paused);
                        p.Play();
                        EXPECT_GE(p.Position(), paused);
-                       EXPECT_TRUE(waitUntil([&] { return p.Position() > paused; }));
+                       EXPECT_TRUE(WaitFor([&] { return p.Position() > paused; }));
                    }},
         PlayerCase{"LoopIsWrittenOnlyWhenItChanges",
                    [](TAudioPlayer& p) {

@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 #include "util/Tav.DesktopEntry.h"
 
 #include <QCoreApplication>
@@ -37,15 +38,6 @@ TAppRegistration makeRegistration()
     return registration;
 }
 
-// desktop-file-validate's complaints, empty when the file is a valid entry.
-QString validate(const QString& path)
-{
-    QProcess process;
-    process.start("desktop-file-validate", {path});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
-
 } // namespace
 
 TEST(AppRegistration, RefusesAnEmptyID)
@@ -72,7 +64,7 @@ TEST(AppRegistration, RegistersALauncherCarryingTheIDAndTheRegistryClass)
     const QString launcher = Platform::UserApplicationsFolder() + "/Reactorium 1986.desktop";
     EXPECT_EQ(registration.StartMenuShortcutPath(false), launcher);
     ASSERT_TRUE(QFile::exists(launcher));
-    EXPECT_EQ(validate(launcher), "");
+    EXPECT_EQ(TestSupport::ValidateDesktopEntry(launcher), "");
     const auto group = ReadDesktopGroup(launcher);
     EXPECT_EQ(group.value("StartupWMClass"), ID);
     EXPECT_EQ(group.value("X-Tarvel-AppUserModelID"), ID);

@@ -6,6 +6,7 @@
 #include "support/OtherUsers.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestFiles.h"
 #include "util/Tav.CommandLine.h"
 
 #include <QCoreApplication>
@@ -45,14 +46,6 @@ void addRecord(RegistryHive hive, const QString& location, const QString& versio
         key.writeText("InstallLocation", location);
     if (!version.isEmpty())
         key.writeText("DisplayVersion", version);
-}
-
-void writeFile(const QString& path, qint64 size)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(size, 'x'));
 }
 
 } // namespace
@@ -178,9 +171,9 @@ TEST(UninstallRecord, WritesEveryValueInOrderWithItsTypeAndMeasuredSize)
 {
     clearRecords();
     const QString folder = TestSupport::HermeticRoot() + "/record/A B/Reactorium 1986/";
-    writeFile(folder + "Reactorium", 3000);
-    writeFile(folder + "Assets/Audio/beep.mp3", 2000);
-    writeFile(folder + "Assets/Video/cameras/cam_1.mp4", 1); // 5001 bytes: 4 KiB, fraction dropped
+    TestSupport::WriteFile(folder + "Reactorium", QByteArray(3000, 'x'));
+    TestSupport::WriteFile(folder + "Assets/Audio/beep.mp3", QByteArray(2000, 'x'));
+    TestSupport::WriteFile(folder + "Assets/Video/cameras/cam_1.mp4", "x"); // 5001 bytes: 4 KiB, fraction dropped
     QFile::link(folder + "Reactorium", folder + "link-not-counted");
 
     TUninstallRecord record;
@@ -374,8 +367,7 @@ ProbeRun runProbe(const QStringList& arguments, bool fromShell, const QString& p
 
 QString readFile(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(TestSupport::ReadFile(path));
 }
 
 } // namespace
@@ -405,8 +397,7 @@ TEST(RestartSelf, StartsAgainWithForceAndEndsWithFour)
     const ProbeRun run = runProbe({"restart", record, "--silent"}, false);
     EXPECT_EQ(run.exitCode, 4);
     // The new copy writes the arguments it got.
-    for (int i = 0; i < 100 && readFile(record).isEmpty(); ++i)
-        QThread::msleep(50);
+    TestSupport::WaitFor([&] { return !readFile(record).isEmpty(); });
     EXPECT_EQ(readFile(record), "--language|de|--force|restart|" + record + "|--silent");
 }
 
@@ -463,7 +454,5 @@ TEST(ExitProcedure, EndsWithTheCodeAndDeletesTheProgramWhenAsked)
     run = runProbe({"exit-autodelete", "0"}, false, copy);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(QFile::exists(copy)) << "the file goes about three seconds later";
-    for (int i = 0; i < 100 && QFile::exists(copy); ++i)
-        QThread::msleep(100);
-    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return !QFile::exists(copy); }, 10000));
 }

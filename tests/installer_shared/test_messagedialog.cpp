@@ -5,39 +5,12 @@
 #include "fluent_kit/QFX.Forms.h"
 #include "localization/Tav.Languages.AppLocalizations.Global.h"
 #include "support/QtPrinters.h"
+#include "support/WindowDriving.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Presses the button with that caption once the dialog shows.
-void pressWhenOpen(const QString& caption)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, caption] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* form = qobject_cast<FXForm*>(widget);
-            if (!form || !form->isVisible() || form->windowType() != Qt::Dialog)
-                continue;
-            for (FXButton* button : form->findChildren<FXButton*>()) {
-                if (button->Text() == caption) {
-                    poll->stop();
-                    poll->deleteLater();
-                    button->Click();
-                    return;
-                }
-            }
-        }
-    });
-    poll->start();
-}
-
-} // namespace
 
 TEST(MessageDialog, ShowsTheKitsDialogWithTranslatedCaptions)
 {
@@ -60,8 +33,9 @@ TEST(MessageDialog, ShowsTheKitsDialogWithTranslatedCaptions)
         {TDialogButtons::YesNoCancel, "Abbrechen", TModalResult::Cancel},
     };
     for (const auto& c : cases) {
-        pressWhenOpen(QString::fromUtf8(c.press));
+        TestSupport::DialogAnswer answer(QString::fromUtf8(c.press));
         EXPECT_EQ(ShowMessageDialog("Installed version is newer", "Continue anyways?", c.buttons), c.result) << c.press;
+        EXPECT_TRUE(answer.answered()) << c.press;
     }
     DefaultButtonLabels() = before;
     LanguageManager.reset();

@@ -3,6 +3,7 @@
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,16 +16,9 @@
 
 using TestSupport::HermeticRoot;
 using TestSupport::ScopedEnvironment;
+using TestSupport::WriteFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 mode_t modeOf(const QString& path)
 {
@@ -99,7 +93,7 @@ TEST(Folders, DesktopComesFromUserDirs)
     for (const Case& c : cases) {
         QFile::remove(file);
         if (!c.content.isNull())
-            writeFile(file, c.content);
+            WriteFile(file, c.content);
         EXPECT_EQ(Platform::UserDesktopFolder(), c.expected) << c.label;
     }
     QFile::remove(file);

@@ -4,14 +4,13 @@
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -28,40 +27,9 @@
 using namespace Platform;
 using TestSupport::HermeticRoot;
 using TestSupport::ScopedEnvironment;
+using namespace TestSupport;
 
 namespace {
-
-QString freshFolder(const QString& name)
-{
-    const QString folder = HermeticRoot() + "/" + name;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeScript(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-    file.close();
-    file.setPermissions(QFileDevice::Permissions(0x7755));
-}
-
-// Waits until the file exists and is complete (its writer renames it into place).
-QByteArray waitForFile(const QString& path, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!QFileInfo::exists(path) && !deadline.hasExpired())
-        QThread::msleep(10);
-    return readFile(path);
-}
 
 TEST(Processes, AdministratorTestCanOnlyBeForcedDown)
 {
@@ -81,7 +49,7 @@ TEST(Processes, SnapshotDescribesEachProcess)
 {
     // A program whose name is longer than the kernel's 15-character "comm"
     // and holds spaces and parentheses, which the stat line does not quote.
-    const QString folder = freshFolder("snapshot");
+    const QString folder = FreshFolder("snapshot");
     const QString program = folder + "/odd (name) with spaces)";
     ASSERT_TRUE(QFile::copy("/bin/sleep", program));
     QProcess child;
@@ -178,7 +146,7 @@ TEST(Processes, TerminateAsksAndKillForces)
 
 TEST(Launch, DetachedProgramsGetTheirArgumentsIntactAndAreNotOurChildren)
 {
-    const QString folder = freshFolder("detached");
+    const QString folder = FreshFolder("detached");
     const QStringList arguments = {"a b", "$HOME", "`touch pwned`", "'q'", "\"dq\"", "back\\slash", "100%", ""};
     const StartResult result = StartDetached(
         "/bin/sh", QStringList{"-c", "{ printf '[%s]\\n' \"$@\"; pwd; echo $PPID; } > out.tmp; mv out.tmp out", "sh"} + arguments,
@@ -186,7 +154,7 @@ TEST(Launch, DetachedProgramsGetTheirArgumentsIntactAndAreNotOurChildren)
     ASSERT_TRUE(result.started());
     EXPECT_GT(result.pid, 0);
 
-    const QList<QByteArray> lines = waitForFile(folder + "/out").split('\n');
+    const QList<QByteArray> lines = AwaitFile(folder + "/out").split('\n');
     ASSERT_EQ(lines.size(), arguments.size() + 3);
     for (qsizetype i = 0; i < arguments.size(); ++i)
         EXPECT_EQ(QString::fromUtf8(lines[i]), "[" + arguments[i] + "]");
@@ -218,7 +186,7 @@ TEST(Launch, RootStartsRunAsTheInvokingUser)
     ASSERT_NE(nobody, nullptr);
     // The other user must be able to reach the folder it writes to.
     ::chmod(QFile::encodeName(HermeticRoot()).constData(), 0711);
-    const QString folder = freshFolder("invoking-user");
+    const QString folder = FreshFolder("invoking-user");
     ::chmod(QFile::encodeName(folder).constData(), 0777);
     const QString script = "id -u > \"$1.tmp\"; echo \"$HOME\" >> \"$1.tmp\"; mv \"$1.tmp\" \"$1\"";
 
@@ -245,7 +213,7 @@ TEST(Launch, RootStartsRunAsTheInvokingUser)
         c.sudoUid ? env.set("SUDO_UID", c.sudoUid) : env.unset("SUDO_UID");
         const QString out = folder + "/out" + QString::number(n++);
         ASSERT_TRUE(StartDetached("/bin/sh", {"-c", script, "sh", out}, folder, c.as).started()) << c.label;
-        EXPECT_EQ(waitForFile(out), c.expected) << c.label;
+        EXPECT_EQ(AwaitFile(out), c.expected) << c.label;
     }
     ScopedEnvironment env;
     env.set("PKEXEC_UID", "4000000");
@@ -256,9 +224,9 @@ TEST(Launch, RootStartsRunAsTheInvokingUser)
 TEST(Launch, ElevatedStart)
 {
     // Tools of the same names earlier in PATH, where the user may put anything.
-    const QString bin = freshFolder("elevation-bin");
+    const QString bin = FreshFolder("elevation-bin");
     for (const char* tool : {"env", "sh", "pkexec"})
-        writeScript(bin + "/" + tool, "#!/bin/sh\ntouch \"$0.ran\"\n");
+        WriteProgram(bin + "/" + tool, "#!/bin/sh\ntouch \"$0.ran\"\n");
     ScopedEnvironment env;
     env.set("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
     env.set("DISPLAY", ":7").set("XAUTHORITY", "/x/auth").unset("WAYLAND_DISPLAY").set("XDG_RUNTIME_DIR", "/run/user/5");
@@ -284,17 +252,17 @@ TEST(Launch, TheElevatedCommandRunsTheProgramWhateverItsPath)
     // What pkexec would run as root, run here as it is: env must neither take
     // the program for a variable ("=") nor let any other character of its
     // path or arguments change what runs.
-    const QString folder = freshFolder("elevation-odd path =x");
+    const QString folder = FreshFolder("elevation-odd path =x");
     const QString program = folder + "/Set=up $HOME `touch pwned` 'q' \"d\"; x";
     const QString out = folder + "/out";
-    writeScript(program, "#!/bin/sh\nprintf '[%s]' \"$0\" \"$@\" > \"" + QFile::encodeName(out) + "\"\n");
+    WriteProgram(program, "#!/bin/sh\nprintf '[%s]' \"$0\" \"$@\" > \"" + QFile::encodeName(out) + "\"\n");
     const QStringList arguments = {"--alluser", "a=b", "$HOME", ""};
     const QStringList command = ElevationArguments(program, arguments);
     QProcess run;
     run.start(command.first(), command.mid(1));
     ASSERT_TRUE(run.waitForFinished(10000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(readFile(out)), "[" + program + "][--alluser][a=b][$HOME][]");
+    EXPECT_EQ(QString::fromUtf8(ReadFile(out)), "[" + program + "][--alluser][a=b][$HOME][]");
     EXPECT_FALSE(QFileInfo::exists(folder + "/pwned"));
 }
 
@@ -305,7 +273,7 @@ TEST(Launch, TheUsersProgramGetsNoneOfRootsEnvironmentOutputOrDescriptors)
     const passwd* nobody = ::getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
     ::chmod(QFile::encodeName(HermeticRoot()).constData(), 0711);
-    const QString theirRuntime = freshFolder("as-user-runtime");
+    const QString theirRuntime = FreshFolder("as-user-runtime");
     ASSERT_EQ(::chown(QFile::encodeName(theirRuntime).constData(), nobody->pw_uid, nobody->pw_gid), 0);
 
     // Root's log, where its standard output and error go; and a descriptor
@@ -344,10 +312,8 @@ TEST(Launch, TheUsersProgramGetsNoneOfRootsEnvironmentOutputOrDescriptors)
 
         // Looked at from outside once the program runs.
         const QString proc = "/proc/" + QString::number(result.pid);
-        QDeadlineTimer deadline(10000);
-        while (QFile::symLinkTarget(proc + "/exe") != QFileInfo("/bin/sleep").canonicalFilePath() && !deadline.hasExpired())
-            QThread::msleep(10);
-        QStringList environment = QString::fromLocal8Bit(readFile(proc + "/environ")).split(QChar(0), Qt::SkipEmptyParts);
+        WaitFor([&] { return QFile::symLinkTarget(proc + "/exe") == QFileInfo("/bin/sleep").canonicalFilePath(); }, 10000);
+        QStringList environment = QString::fromLocal8Bit(ReadFile(proc + "/environ")).split(QChar(0), Qt::SkipEmptyParts);
         environment.sort();
         QStringList expected = {"DISPLAY=:9", "HOME=" + QString::fromLocal8Bit(nobody->pw_dir), "LANG=de_DE.UTF-8",
                                 "LOGNAME=" + QString::fromLocal8Bit(nobody->pw_name), "PATH=/usr/local/bin:/usr/bin:/bin",
@@ -368,37 +334,34 @@ TEST(Launch, TheUsersProgramGetsNoneOfRootsEnvironmentOutputOrDescriptors)
     ::close(savedErr);
     ::close(leaked);
     ::close(logFd);
-    EXPECT_EQ(readFile(log), QByteArray());
+    EXPECT_EQ(ReadFile(log), QByteArray());
     ::chmod(QFile::encodeName(HermeticRoot()).constData(), 0700);
 }
 
 TEST(Launch, WebAddressesGoToXdgOpen)
 {
-    const QString bin = freshFolder("fake-bin");
+    const QString bin = FreshFolder("fake-bin");
     const QString out = bin + "/opened";
-    writeScript(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + QFile::encodeName(out) + ".tmp\"; mv \"" +
+    WriteProgram(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + QFile::encodeName(out) + ".tmp\"; mv \"" +
                                        QFile::encodeName(out) + ".tmp\" \"" + QFile::encodeName(out) + "\"\n");
     ScopedEnvironment env;
     env.set("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
     const QString address = "https://example.invalid/page?a=1&b=$x;`y`";
     ASSERT_TRUE(OpenWebAddress(address).started());
-    EXPECT_EQ(QString::fromUtf8(waitForFile(out)), "1|" + address + "|");
+    EXPECT_EQ(QString::fromUtf8(AwaitFile(out)), "1|" + address + "|");
 }
 
 TEST(Launch, DelayedDeletionTakesThePathAsAnArgument)
 {
-    const QString folder = freshFolder("self-delete");
+    const QString folder = FreshFolder("self-delete");
     const QString victim = folder + "/uninstaller \"temp\" $(touch pwned); rm -rf x `touch pwned2`";
     const QString neighbour = folder + "/x";
     for (const QString& path : {victim, neighbour})
-        writeScript(path, "data");
+        WriteProgram(path, "data");
 
     ASSERT_TRUE(ScheduleFileDeletion(victim, 1).started());
     EXPECT_TRUE(QFileInfo::exists(victim)) << "deleted at once instead of after the delay";
-    QDeadlineTimer deadline(10000);
-    while (QFileInfo::exists(victim) && !deadline.hasExpired())
-        QThread::msleep(50);
-    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(victim); }, 10000));
     EXPECT_TRUE(QFileInfo::exists(neighbour));
     EXPECT_FALSE(QFileInfo::exists(folder + "/pwned"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/pwned2"));

@@ -3,6 +3,7 @@
 #include "RegistryFixtures.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <sys/stat.h>
 
 using namespace Platform;
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
 
 namespace {
 
@@ -153,20 +156,6 @@ TEST_F(RegistryStore, HiveFilesOfTheTwoRoots)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 TEST_F(RegistryStore, DamagedHiveReadsAsEmptyAndIsReported)
 {
     {
@@ -175,11 +164,11 @@ TEST_F(RegistryStore, DamagedHiveReadsAsEmptyAndIsReported)
         for (int i = 0; i < 40; ++i)
             ASSERT_EQ(key.writeText(QString("value %1").arg(i), QString(1000, QChar('a' + i % 26))), RegistryStatus::Ok);
     }
-    QByteArray bytes = readFile(FFile);
+    QByteArray bytes = ReadFile(FFile);
     ASSERT_GT(bytes.size(), 3 * 4096);
     for (qsizetype i = 4096; i < 3 * 4096; ++i)
         bytes[i] = char(i * 7);
-    writeFile(FFile, bytes);
+    WriteFile(FFile, bytes);
 
     ::testing::internal::CaptureStderr();
     Registry registry(FFile);
@@ -193,7 +182,7 @@ TEST_F(RegistryStore, DamagedHiveReadsAsEmptyAndIsReported)
     EXPECT_EQ(registry.openKey("").values(), QList<RegistryValue>{});
     EXPECT_EQ(registry.createKey("New").status(), RegistryStatus::HiveCorrupt);
     EXPECT_EQ(registry.deleteKey("Software"), RegistryStatus::HiveCorrupt);
-    EXPECT_EQ(readFile(FFile), bytes) << "a damaged hive was changed";
+    EXPECT_EQ(ReadFile(FFile), bytes) << "a damaged hive was changed";
 }
 
 TEST_F(RegistryStore, AWriteCutShortIsRolledBackWhenTheHiveIsOpened)
@@ -221,11 +210,11 @@ TEST_F(RegistryStore, RowsOutOfOrderAreDamage)
     // The first key's row, its folded path then its path, made to sort after
     // the others while it stays where it is: a file SQLite's quick check
     // passes, and whose look-ups find the wrong rows.
-    QByteArray bytes = readFile(FFile);
+    QByteArray bytes = ReadFile(FFile);
     const qsizetype row = bytes.indexOf("order\\a1Order\\A1");
     ASSERT_GE(row, 0);
     bytes[row + 6] = 'd';
-    writeFile(FFile, bytes);
+    WriteFile(FFile, bytes);
 
     ::testing::internal::CaptureStderr();
     Registry registry(FFile);
@@ -233,7 +222,7 @@ TEST_F(RegistryStore, RowsOutOfOrderAreDamage)
     EXPECT_FALSE(registry.keyExists("Order\\B2"));
     const std::string warning = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(warning.find(FFile.toStdString() + " is damaged"), std::string::npos) << warning;
-    EXPECT_EQ(readFile(FFile), bytes) << "a damaged hive was changed";
+    EXPECT_EQ(ReadFile(FFile), bytes) << "a damaged hive was changed";
 }
 
 TEST_F(RegistryStore, HiveFilesThatAreNoDatabase)
@@ -254,7 +243,7 @@ TEST_F(RegistryStore, HiveFilesThatAreNoDatabase)
         if (c.content.isNull())
             QDir().mkpath(file);
         else
-            writeFile(file, c.content);
+            WriteFile(file, c.content);
         ::testing::internal::CaptureStderr();
         Registry registry(file);
         EXPECT_FALSE(registry.keyExists("Anything")) << c.label;
@@ -264,7 +253,7 @@ TEST_F(RegistryStore, HiveFilesThatAreNoDatabase)
     }
 
     // An empty file is an empty hive, not a damaged one.
-    writeFile(FFile, {});
+    WriteFile(FFile, {});
     Registry registry(FFile);
     EXPECT_EQ(registry.hiveStatus(), RegistryStatus::Ok);
     EXPECT_FALSE(registry.keyExists("A"));

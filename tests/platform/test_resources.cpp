@@ -1,5 +1,7 @@
 #include "platform/Resources.h"
 
+#include "support/TestFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,15 +10,9 @@
 #include <gtest/gtest.h>
 
 using Platform::ResourceFile;
+using TestSupport::ReadFile;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
 
 void putLE(QByteArray& out, quint64 value, int bytes)
 {
@@ -76,7 +72,7 @@ TEST(Resources, EmptyResourceExistsAndReadsEmpty)
 
 TEST(Resources, StreamReadsExactlyTheResourceBytesInSmallSteps)
 {
-    const QByteArray expected = fileBytes(QStringLiteral(BIG_FILE));
+    const QByteArray expected = ReadFile(QStringLiteral(BIG_FILE));
     ASSERT_EQ(expected.size(), 3000001);
     auto stream = ResourceFile::own().open(QStringLiteral("big"));
     ASSERT_NE(stream, nullptr);
@@ -114,7 +110,9 @@ TEST(Resources, SaveToFileReplacesAnExistingFile)
     old.close();
 
     ASSERT_TRUE(ResourceFile::own().saveToFile(QStringLiteral("BIG"), target));
-    EXPECT_EQ(fileBytes(target), fileBytes(QStringLiteral(BIG_FILE)));
+    const QByteArray big = ReadFile(QStringLiteral(BIG_FILE));
+    ASSERT_EQ(big.size(), 3000001);
+    EXPECT_EQ(ReadFile(target), big);
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".part")));
 }
 
@@ -148,7 +146,8 @@ TEST(Resources, FilesWithoutResourcesOrWithDamagedTablesHaveNone)
     EXPECT_TRUE(ResourceFile(dir.filePath(QStringLiteral("missing"))).entries().isEmpty());
 
     // A footer whose directory points outside the file.
-    QByteArray packed = fileBytes(QCoreApplication::applicationFilePath());
+    QByteArray packed = ReadFile(QCoreApplication::applicationFilePath());
+    ASSERT_GT(packed.size(), 32);
     const qsizetype footer = packed.size() - 32;
     packed[footer + 8] = char(0xff);
     packed[footer + 15] = char(0x7f);

@@ -75,15 +75,17 @@ inline QByteArray Noise(qsizetype size, quint32 seed)
 }
 
 // A copy of Setup (its raw program and the real resources) with payload as
-// its game package; a null payload leaves the package out. Returns the
-// error output of the packer, empty on success.
-inline QString PackSetup(const QString& output, const QString& payload)
+// its game package; a null payload leaves the package out, as withLicence
+// false leaves out the licence. Returns the error output of the packer,
+// empty on success.
+inline QString PackSetup(const QString& output, const QString& payload, bool withLicence = true)
 {
     const QString build = QFileInfo(QStringLiteral(TAV_BIN_DIR)).path();
     QStringList arguments{output, build + "/raw/Setup", "LOCALIZATIONS=" + build + "/localizations/setup.zip",
                           "R9E9F74891C904684B525D913031D94F1=" + build + "/bin/Uninstall",
-                          "R58E33364847B4ED5A99F20273D25699A=" + QStringLiteral(TAV_SOURCE_DIR) + "/resources/licence/licence.txt",
                           "APPLOGO=" + QStringLiteral(TAV_SOURCE_DIR) + "/resources/wizard/applogo.png"};
+    if (withLicence)
+        arguments << "R58E33364847B4ED5A99F20273D25699A=" + QStringLiteral(TAV_SOURCE_DIR) + "/resources/licence/licence.txt";
     const QString font = QStringLiteral(TAV_SOURCE_DIR) + "/resources/fonts/SegoeIcons.ttf";
     if (QFile::exists(font))
         arguments << "FONT_SEGOE=" + font;

@@ -95,11 +95,11 @@ public:
         FServer.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
         FServer.waitForStarted();
         QByteArray out;
-        WaitUntil([&] {
+        WaitFor([&] {
             FServer.waitForReadyRead(100);
             out += FServer.readAllStandardOutput();
             return out.contains('\n') || FServer.state() == QProcess::NotRunning;
-        }, 20000);
+        }, 60000);
         if (out.contains('\n'))
             Display = ":" + QString::fromLatin1(out).trimmed();
     }
@@ -132,7 +132,7 @@ public:
     QStringList waitForWindowsOf(const QProcess& process) const
     {
         QStringList windows;
-        WaitUntil([&] {
+        WaitFor([&] {
             windows = windowsOf(process.processId());
             return !windows.isEmpty() || process.state() == QProcess::NotRunning;
         }, 60000);
@@ -189,8 +189,8 @@ public:
         FWeston.start("weston", {"--backend=headless-backend.so", "--no-config", "--idle-time=0", "--socket=" + Socket,
                                  "--log=" + Log, "--logger-scopes=proto"});
         FWeston.waitForStarted();
-        WaitUntil([&] { return QFileInfo::exists(Runtime + "/" + Socket) || FWeston.state() == QProcess::NotRunning; },
-                20000);
+        WaitFor([&] { return QFileInfo::exists(Runtime + "/" + Socket) || FWeston.state() == QProcess::NotRunning; },
+                60000);
     }
     ~Compositor() { endProgram(FWeston); }
 
@@ -309,7 +309,7 @@ TEST(AppIdentity, OnWaylandTheGamesApplicationIdIsItsLaunchersName)
     environment.remove("DISPLAY");
     const Started game = home.startProgram(home.installFolder() + "Reactorium", environment);
     QStringList ids;
-    WaitUntil([&] {
+    WaitFor([&] {
         ids = compositor.applicationIds();
         return !ids.isEmpty() || game->state() == QProcess::NotRunning;
     }, 60000);

@@ -301,10 +301,10 @@ TEST_F(Engine, AnUpdateRemovesTheOldRecordBeforeTheOldFolder)
     // A file that cannot go stands for a run that ends half way through the deletion.
     const QString held = AppInfo.InstallPath + "Assets/held.dat";
     TestSupport::WriteFile(held);
-    if (QProcess::execute("chattr", {"+i", held}) != 0)
+    if (!TestSupport::SetImmutable(held, true))
         GTEST_SKIP() << "no immutable files here (chattr)";
     InstallStep(1);
-    QProcess::execute("chattr", {"-i", held});
+    TestSupport::SetImmutable(held, false);
     EXPECT_EQ(InstallError, "CREATE_DIR");
     EXPECT_FALSE(recordExists(RegistryHive::CurrentUser)) << "no record names a half-deleted folder";
     EXPECT_FALSE(QFile::exists(UserLauncher())) << "nor a launcher leads into it";

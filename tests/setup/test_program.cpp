@@ -139,6 +139,26 @@ Variants& variants()
     return made;
 }
 
+// Whether process pid holds the lock of a lock file in folder, as the
+// kernel lists it in /proc/locks ("1: FLOCK ADVISORY READ <pid>
+// <major>:<minor>:<inode> 0 EOF"); the file exists before it is locked.
+bool holdsInstanceLock(qint64 pid, const QString& folder)
+{
+    const QByteArray locks = ReadFile("/proc/locks");
+    for (const QString& name : QDir(folder).entryList({"*.lock"}, QDir::Files)) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(folder + "/" + name).constData(), &info) != 0)
+            continue;
+        for (const QByteArray& line : locks.split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[4].toLongLong() == pid
+                && fields[5].endsWith(":" + QByteArray::number(quint64(info.st_ino))))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(SetupProgram, SilentInstallFromAShell)
@@ -378,15 +398,41 @@ TEST(SetupProgram, AKindThePackageDoesNotOfferIsIgnored)
     EXPECT_TRUE(home.userHive().keyExists(UninstallKeyPath(App)));
 }
 
+TEST(SetupProgram, AutoDeleteRemovesTheSetupFileAfterItsRun)
+{
+    // A run that ends early (exit 11) never reaches the exit procedure and
+    // keeps its file; the runs that install delete theirs about three
+    // seconds after they end.
+    Home home("auto-delete");
+    QDir().mkpath(home.Root + "/downloads");
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        bool deleted;
+    } cases[] = {
+        {"Setup-fatal", {"--ad", "--silent", "--installpath", home.Root + "/no/parent/Reactorium"}, 11, false},
+        {"Setup-long", {"--silent", "--auto-delete"}, 0, true},
+        {"Setup-short", {"--silent", "--ad"}, 0, true},
+    };
+    for (const auto& c : cases) {
+        const QString copy = home.Root + "/downloads/" + c.name;
+        ASSERT_TRUE(QFile::copy(SetupProgram, copy));
+        const Outcome run = home.run(c.arguments, true, copy);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << qPrintable(run.err);
+        if (c.deleted) {
+            EXPECT_TRUE(WaitFor([&] { return !QFile::exists(copy); }, 30000)) << c.name;
+        }
+    }
+    // The fatal run ended before the others: had it asked for its deletion, it would be gone.
+    EXPECT_TRUE(QFile::exists(home.Root + "/downloads/Setup-fatal"));
+}
+
 TEST(SetupProgram, ASecondInstanceEndsWithFiveUnlessForced)
 {
     Home home("second");
     std::unique_ptr<QProcess> first(home.start({}, false)); // the window, offscreen
-    QElapsedTimer waited;
-    waited.start();
-    while (QDir(home.Root + "/run").entryList({"*.lock"}, QDir::Files).isEmpty() && waited.elapsed() < 20000)
-        QThread::msleep(50);
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitFor([&] { return holdsInstanceLock(first->processId(), home.Root + "/run"); }, 60000));
 
     Outcome run = home.run({"--silent"});
     EXPECT_EQ(run.exitCode, 5);
@@ -456,11 +502,7 @@ TEST(SetupProgram, AutoExecuteStartsTheGameAsTheUserTheInstallWasFor)
     const Outcome run = home.run({"--silent", "--auto-execute", "--installpath", home.Root + "/shared/Reactorium"}, true,
                              variants().Noting);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    for (int i = 0; i < 100 && !QFile::exists(note); ++i)
-        QThread::msleep(50);
-    QFile file(note);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().trimmed(), QByteArray::number(nobody->pw_uid));
+    EXPECT_EQ(AwaitFile(note).trimmed(), QByteArray::number(nobody->pw_uid));
     ::chmod(QFile::encodeName(TestSupport::HermeticRoot()).constData(), 0700);
 }
 
@@ -559,7 +601,7 @@ TEST(SetupProgram, KilledWhileUnpackingThenRunAgain)
     ASSERT_EQ(variants().Errors, "");
     Home home("killed-unpacking");
     std::unique_ptr<QProcess> setup(home.start({"--silent"}, false, variants().Big));
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1));
     ::kill(pid_t(setup->processId()), SIGKILL);
     setup->waitForFinished();
     ASSERT_FALSE(home.userHive().keyExists(UninstallKeyPath(App))) << "killed too late to test anything";
@@ -581,7 +623,7 @@ TEST(SetupProgram, AnUpdateKilledWhileDeletingTheOldFolderThenRunAgain)
         WriteFile(QString("%1/f%2").arg(many).arg(i));
 
     std::unique_ptr<QProcess> setup(home.start({"--silent"}, false, variants().Big));
-    ASSERT_TRUE(WaitUntil([&] { return filesIn(many) < 19000; }, 60000, 1));
+    ASSERT_TRUE(WaitFor([&] { return filesIn(many) < 19000; }, 60000, 1));
     ::kill(pid_t(setup->processId()), SIGKILL);
     setup->waitForFinished();
     ASSERT_GT(filesIn(many), 0) << "killed too late to test anything";
@@ -616,7 +658,7 @@ TEST(SetupProgram, TerminatedItRemovesItsWorkFolderAndEndsByTheSignal)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         Home home("terminated");
         std::unique_ptr<QProcess> setup(home.start({"--silent"}, false, variants().Big));
-        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1)) << signal;
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1)) << signal;
         ::kill(pid_t(setup->processId()), signal);
         ASSERT_TRUE(setup->waitForFinished(20000)) << signal;
         EXPECT_EQ(setup->exitStatus(), QProcess::CrashExit) << signal;
@@ -631,7 +673,7 @@ TEST(SetupProgram, ASecondInstallOfThePackageFromAnotherFileWaitsItsTurn)
     ASSERT_EQ(variants().Errors, "");
     Home home("two-at-once");
     std::unique_ptr<QProcess> first(home.start({"--silent"}, false, variants().Big));
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(home.installFolder() + "Reactorium"); }, 60000, 1));
     // Held in the middle of its unpacking while the second one runs.
     ::kill(pid_t(first->processId()), SIGSTOP);
     const Outcome second = home.run({"--silent", "--force"});

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 using namespace TestPackages;
+using TestSupport::ReadFile;
 using Setup::ArchiveReadable;
 using Setup::SafeEntryPath;
 using Setup::TArchiveLocation;
@@ -26,18 +27,6 @@ using Setup::UnpackArchive;
 using Setup::UnpackArchiveAt;
 
 namespace {
-
-QString readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Sets a byte of the first entry's local header and one of its central
 // header (none for a negative offset), after checking that the entry is
@@ -123,7 +112,7 @@ TEST_F(Unpacking, WritesEveryEntryInItsFoldersAndDeletesTheArchive)
     QFile video(FDestination + "/Assets/Video/cameras/cam_1.mp4");
     ASSERT_TRUE(video.open(QIODevice::ReadOnly));
     EXPECT_EQ(video.readAll(), Noise(600000, 3));
-    EXPECT_EQ(readFile(FDestination + "/Assets/Audio/beep.mp3"), "beep");
+    EXPECT_EQ(ReadFile(FDestination + "/Assets/Audio/beep.mp3"), "beep");
 
     // The archive keeps no permissions: programs, libraries and scripts run, the rest does not.
     EXPECT_TRUE(QFileInfo(FDestination + "/Reactorium").isExecutable());
@@ -175,10 +164,10 @@ TEST_F(Unpacking, ADamagedEntryFailsAndLeavesNoFileThatLooksComplete)
         EXPECT_TRUE(QSet<QString>(files.begin(), files.end()).subtract({"Reactorium", "Assets/Video/cameras/cam_2.mp4"}).isEmpty())
             << c.name << ": " << files.join(", ").toStdString();
         if (files.contains("Reactorium")) {
-            EXPECT_EQ(readFile(FDestination + "/Reactorium"), "game");
+            EXPECT_EQ(ReadFile(FDestination + "/Reactorium"), "game");
         }
         if (files.contains("Assets/Video/cameras/cam_2.mp4")) {
-            EXPECT_EQ(readFile(FDestination + "/Assets/Video/cameras/cam_2.mp4"), "after the damage");
+            EXPECT_EQ(ReadFile(FDestination + "/Assets/Video/cameras/cam_2.mp4"), "after the damage");
         }
         QDir(FDestination).removeRecursively();
     }
@@ -332,14 +321,14 @@ TEST_F(Unpacking, ManyEntriesOfEverySizeComeOutWhole)
     const QStringList files = TestSupport::FilesBelow(FDestination);
     EXPECT_EQ(files, QStringList(expected.keys()));
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        ASSERT_EQ(readBytes(FDestination + "/" + it.key()), it.value()) << qPrintable(it.key());
+        ASSERT_EQ(ReadFile(FDestination + "/" + it.key()), it.value()) << qPrintable(it.key());
 }
 
 TEST_F(Unpacking, AnArchiveInsideAFileIsReadWhereItLies)
 {
     const QByteArray game = Noise(2500000, 4);
     ASSERT_TRUE(WriteZip(FZip, {{"Reactorium", game}, {"Assets\\Audio\\beep.mp3", "beep"}}));
-    const QByteArray archive = readBytes(FZip);
+    const QByteArray archive = ReadFile(FZip);
     const QByteArray before = Noise(12345, 5);
     const QByteArray after = Noise(777, 6);
     const QString program = FFolder.path() + "/program";
@@ -348,9 +337,9 @@ TEST_F(Unpacking, AnArchiveInsideAFileIsReadWhereItLies)
 
     EXPECT_TRUE(ArchiveReadable(inside));
     ASSERT_TRUE(UnpackArchiveAt(inside, FDestination));
-    EXPECT_EQ(readBytes(FDestination + "/Reactorium"), game);
-    EXPECT_EQ(readFile(FDestination + "/Assets/Audio/beep.mp3"), "beep");
-    EXPECT_EQ(readBytes(program), before + archive + after) << "the file is left as it was";
+    EXPECT_EQ(ReadFile(FDestination + "/Reactorium"), game);
+    EXPECT_EQ(ReadFile(FDestination + "/Assets/Audio/beep.mp3"), "beep");
+    EXPECT_EQ(ReadFile(program), before + archive + after) << "the file is left as it was";
 
     const struct {
         const char* name;

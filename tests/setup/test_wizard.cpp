@@ -31,6 +31,7 @@
 #include "setup/UIFormPackage.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 #include "support/WindowDriving.h"
 #include "support/WizardDriving.h"
 #include "util/Tav.CommandLine.h"
@@ -46,7 +47,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <iostream>
 #include <memory>
+#include <optional>
+
+#include <sys/resource.h>
 
 using namespace Setup;
 using namespace TestPackages;
@@ -65,13 +71,16 @@ struct Installers {
         // The game notes beside itself that it was started.
         WriteZip(folder + "/game.zip", {{"Reactorium", "#!/bin/sh\n: > \"$0.started\"\n"},
                                         {"Assets\\Audio\\beep.mp3", Noise(3000, 7)}});
-        Errors = PackSetup(folder + "/Setup-good", folder + "/game.zip") + PackSetup(folder + "/Setup-empty", {});
+        Errors = PackSetup(folder + "/Setup-good", folder + "/game.zip") + PackSetup(folder + "/Setup-empty", {})
+            + PackSetup(folder + "/Setup-unlicensed", folder + "/game.zip", false);
         Good = std::make_unique<Platform::ResourceFile>(folder + "/Setup-good");
         Empty = std::make_unique<Platform::ResourceFile>(folder + "/Setup-empty");
+        Unlicensed = std::make_unique<Platform::ResourceFile>(folder + "/Setup-unlicensed");
     }
     QString Errors;
     std::unique_ptr<Platform::ResourceFile> Good;
     std::unique_ptr<Platform::ResourceFile> Empty;
+    std::unique_ptr<Platform::ResourceFile> Unlicensed; // the game without its licence
 };
 
 Installers* gInstallers = nullptr;
@@ -214,7 +223,7 @@ TEST_F(Wizard, InstallsThroughEveryPageIntoTheHome)
     EXPECT_EQ(CurrentPage, PageInstalling);
     EXPECT_FALSE(next()->isVisible());
     EXPECT_FALSE(previous()->isVisible());
-    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }));
     settle();
     EXPECT_EQ(InstallError, "");
     EXPECT_EQ(get<FXProgress>("Install_Progress")->Value(), 100);
@@ -311,7 +320,7 @@ TEST_F(Wizard, StartSwitchInstallsAtOnceAfterTheGameHasEnded)
     EXPECT_FALSE(QFileInfo::exists(AppInfo.InstallPath));
     game.process().kill();
     game.process().waitForFinished();
-    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }));
     EXPECT_TRUE(QFile::exists(AppInfo.InstallPath + "Reactorium"));
 }
 
@@ -320,7 +329,7 @@ TEST_F(Wizard, ErrorPageShowsTheFailureAndCleansUp)
     SetPackageResources(gInstallers->Empty.get());
     StartPage = PageInstalling;
     open();
-    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageError; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageError; }));
     settle();
     EXPECT_EQ(get<FXTextBox>("ctrl_text_error")->Text(), "SAVE_INSTALLDIR");
     EXPECT_EQ(next()->Text(), "Close");
@@ -339,6 +348,84 @@ TEST_F(Wizard, ErrorPageShowsTheFailureAndCleansUp)
     EXPECT_FALSE(QFileInfo::exists(AppInfo.InstallPath));
     EXPECT_FALSE(Registry(RegistryHive::CurrentUser).keyExists(UninstallKeyPath(AppName)));
     EXPECT_EQ(CurrentPage, PageError);
+}
+
+// While it lives, files of this process can grow to limit bytes at most;
+// a write beyond fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+        : FHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit limited = FOld;
+        limited.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FHandler);
+    }
+
+private:
+    void (*FHandler)(int);
+    rlimit FOld {};
+};
+
+// Failures the install meets for real, each shown by its own code on the
+// error page, with no record and no launcher left of the run.
+TEST_F(Wizard, EachFailureOfTheWriteStepShowsItsOwnCode)
+{
+    const QString hive = Registry::hiveFileName(RegistryHive::CurrentUser);
+    const struct {
+        const char* code;
+        std::function<bool()> cause; // false: cannot be caused here
+        std::function<void()> undo;
+    } cases[] = {
+        // The licence cannot be loaded: the page stays empty and the steps
+        // that follow do nothing, but the folder they find is the user's.
+        {"SAVE_EULA",
+         [] {
+             SetPackageResources(gInstallers->Unlicensed.get());
+             return QDir().mkpath(AppInfo.InstallPath);
+         },
+         [] { SetPackageResources(gInstallers->Good.get()); }},
+        // The uninstaller (many megabytes, unlike this game) meets a full disk.
+        {"EXTRACT_UNINSTALLER", [] { return true; }, [] {}},
+        // The user's registry store cannot be written, not even by root.
+        {"CREATE_REGISTRY",
+         [&] {
+             Registry(RegistryHive::CurrentUser).createKey("Software\\Tarvel Software");
+             return SetImmutable(hive, true);
+         },
+         [&] { SetImmutable(hive, false); }},
+    };
+    for (const auto& c : cases) {
+        InstallError.clear();
+        if (!c.cause()) {
+            c.undo();
+            std::cout << "[ SKIPPED  ] " << c.code << ": no immutable files here (chattr)\n";
+            continue;
+        }
+        StartPage = PageInstalling;
+        {
+            std::optional<FileSizeLimit> full;
+            if (QLatin1String(c.code) == QLatin1String("EXTRACT_UNINSTALLER"))
+                full.emplace(4 << 20);
+            open();
+            EXPECT_TRUE(WaitFor([] { return CurrentPage == PageError || CurrentPage == PageSuccess; }, 60000)) << c.code;
+        }
+        c.undo();
+        EXPECT_EQ(get<FXTextBox>("ctrl_text_error")->Text(), c.code);
+        if (QLatin1String(c.code) == QLatin1String("SAVE_EULA")) {
+            EXPECT_EQ(get<FXMemo>("EULA")->Text(), "");
+        }
+        EXPECT_FALSE(Registry(RegistryHive::CurrentUser).keyExists(UninstallKeyPath(AppName))) << c.code;
+        EXPECT_FALSE(QFile::exists(Platform::UserApplicationsFolder() + "/Reactorium 1986.desktop")) << c.code;
+        delete FForm.data();
+        QDir(ExcludeTrailingSlash(AppInfo.InstallPath)).removeRecursively();
+    }
 }
 
 TEST_F(Wizard, NavigationDoesNotReactDuringASlide)
@@ -397,6 +484,35 @@ TEST_F(Wizard, InstallKindIsAskedWhenThePackageAllowsBoth)
     EXPECT_EQ(AppInfo.InstallPath, AppInfo.InstallPathUser);
     // No way back to the kind.
     EXPECT_FALSE(previous()->isVisible());
+}
+
+// An install for all users needs an administrator: an ordinary user's run
+// restarts elevated and ends with 3, whether the user picked that kind or an
+// update of an all-users install decided it. (Nothing elevates here: as root
+// no elevated copy starts, and elsewhere there is no pkexec to ask.)
+TEST_F(Wizard, AnAllUsersInstallRestartsElevatedAndEndsWithThree)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AppInfo.InstallSupport = TInstallSupport::Both;
+    AppInfo.InstallPick = TInstallPick::Unset;
+    AppInfo.InstallPath.clear();
+    const auto pickAllUsers = [this] {
+        open();
+        Click(get<FXButton>("InstallType_AllUser"));
+        press(next());
+    };
+    EXPECT_EXIT(pickAllUsers(), ::testing::ExitedWithCode(3), "");
+
+    const QString folder = Platform::ProgramFilesFolder() + "/Tarvel Software/Reactorium 1986/";
+    Registry(RegistryHive::LocalMachine).createKey(UninstallKeyPath(AppName)).writeText("InstallLocation", folder);
+    EXPECT_EXIT(ApplyPreviousInstall(), ::testing::ExitedWithCode(3), "");
+
+    // An administrator goes on with it.
+    IsAdmin = true;
+    ApplyPreviousInstall();
+    Registry(RegistryHive::LocalMachine).deleteKey(UninstallKeyPath(AppName));
+    EXPECT_EQ(AppInfo.InstallPick, TInstallPick::AllUser);
+    EXPECT_EQ(AppInfo.InstallPath, folder);
 }
 
 TEST_F(Wizard, LanguageMenuListsThePackageLanguagesInTheirOwnNames)
@@ -554,7 +670,7 @@ TEST_F(Wizard, OpenApplicationStartsTheInstalledGameAndEnds)
 {
     StartPage = PageInstalling;
     open();
-    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageSuccess; }));
     settle();
     const QString started = AppInfo.InstallPath + "Reactorium.started";
     ASSERT_FALSE(QFileInfo::exists(started));
@@ -578,7 +694,7 @@ TEST_F(Wizard, ClickThrough)
     SetPackageResources(gInstallers->Empty.get());
     StartPage = PageInstalling;
     open();
-    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageError; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return CurrentPage == PageError; }));
     photograph(output, "clickthrough_9_error");
     ASSERT_TRUE(QFileInfo(AppInfo.InstallPath).isDir());
     DialogAnswer clean("Yes");

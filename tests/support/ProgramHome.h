@@ -6,35 +6,18 @@
 #include "installer_shared/InstallerShared.h"
 #include "platform/Registry.h"
 #include "support/HermeticEnvironment.h"
+#include "support/Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
-#include <QThread>
 
-#include <functional>
 #include <memory>
 
 namespace TestSupport {
-
-// Polls condition, which child programs make true, every interval ms (a
-// test that must catch a program in the middle of a step asks often); false
-// when it still does not hold after milliseconds.
-inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds, int interval = 50)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(interval);
-    }
-    return true;
-}
 
 // How a program run ended and what it wrote.
 struct Outcome {

@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+
+#include "support/HermeticEnvironment.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,45 @@ inline void WriteFile(const QString& path, const QByteArray& content = "x")
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
     file.write(content);
+}
+
+// The bytes of the file at path; empty when it cannot be read.
+inline QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A program (a script) at path that everyone may run.
+inline void WriteProgram(const QString& path, const QByteArray& content)
+{
+    WriteFile(path, content);
+    QFile::setPermissions(path, QFileDevice::Permissions(0x7755));
+}
+
+// The folder name below the hermetic root, empty and new.
+inline QString FreshFolder(const QString& name)
+{
+    const QString folder = HermeticRoot() + "/" + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The content of the file at path once it exists (its writer renames it into
+// place whole); empty when it has not appeared within ms.
+inline QByteArray AwaitFile(const QString& path, int ms = 30000)
+{
+    WaitFor([&] { return QFileInfo::exists(path); }, ms);
+    return ReadFile(path);
+}
+
+// "chattr +i": a file that not even root can delete. False where the
+// filesystem or the tool does not allow it.
+inline bool SetImmutable(const QString& path, bool on)
+{
+    const QString chattr = QStandardPaths::findExecutable("chattr", {"/usr/bin", "/bin", "/usr/sbin", "/sbin"});
+    return !chattr.isEmpty() && QProcess::execute(chattr, {on ? "+i" : "-i", path}) == 0;
 }
 
 // Every file below folder, hidden ones too, as sorted relative paths.

@@ -18,6 +18,7 @@
 #include "fluent_kit/QFX.Progress.h"
 #include "fluent_kit/QFX.ScrollBox.h"
 #include "fluent_kit/QFX.TextBox.h"
+#include "support/Waiting.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,21 +38,6 @@
 #include <functional>
 
 namespace TestSupport {
-
-// Runs the event loop (deferred deletions included) until condition holds;
-// false when it still does not after ms.
-inline bool WaitFor(const std::function<bool()>& condition, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 inline bool OnXServer()
 {
@@ -98,9 +84,18 @@ inline void RunXdotool(const QStringList& arguments)
 {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(xdotool.waitForFinished(10000) && xdotool.exitCode() == 0)
+    ASSERT_TRUE(xdotool.waitForFinished(30000) && xdotool.exitCode() == 0)
         << "xdotool " << arguments.join(' ').toStdString() << ": " << xdotool.errorString().toStdString()
         << xdotool.readAllStandardError().toStdString();
+}
+
+// How many windows of process pid the X server shows, its menus included.
+inline int VisibleWindowsOf(qint64 pid)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid)});
+    xdotool.waitForFinished(30000);
+    return int(QString::fromUtf8(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
 }
 
 inline void MovePointerTo(const QScreen* screen, const QPoint& global)
@@ -180,15 +175,20 @@ inline void DragBy(QWidget* window, QWidget* handle, const QPoint& offset)
     MouseMoveTo(window, from + offset / 2);
     MouseMoveTo(window, from + offset);
     MouseReleaseAt(window, from + offset);
-    WaitFor([&] { return window->pos() == start + offset; }, 2000);
+    WaitFor([&] { return window->pos() == start + offset; }, 10000);
 }
 
-// The open dialog window, if any.
+// The open dialog window, if any; where one opened over another, the one on top.
 inline FXForm* OpenDialog()
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    const auto dialog = [](QWidget* w) {
         auto* form = qobject_cast<FXForm*>(w);
-        if (form && form->isVisible() && form->windowType() == Qt::Dialog)
+        return form && form->isVisible() && form->windowType() == Qt::Dialog ? form : nullptr;
+    };
+    if (FXForm* modal = dialog(QApplication::activeModalWidget()))
+        return modal;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (FXForm* form = dialog(w))
             return form;
     }
     return nullptr;

@@ -67,13 +67,13 @@ inline void ClearQuitRequest()
 }
 
 // Runs the event loop until something ends it; what it ended with, or -1
-// when nothing did within five seconds.
+// when nothing did within a minute.
 inline int RunEventLoop()
 {
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    giveUp.start(5000);
+    giveUp.start(60000);
     return QApplication::exec();
 }
 
@@ -99,7 +99,7 @@ public:
     bool running() const { return FProcess.state() == QProcess::Running; }
     // Whether it has ended within ms (it may have before the call: the
     // clicks that end it run the event loop, which notices the end).
-    bool ended(int ms = 5000)
+    bool ended(int ms = 30000)
     {
         return FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(ms);
     }
@@ -231,13 +231,19 @@ protected:
             else if (line.startsWith("Y="))
                 window.setY(line.mid(2).toInt());
         }
-        QTest::qWait(500); // its first page slides in
-        for (const QPoint& at : {buttonAt, itemAt}) {
+        const auto clickAt = [&window](const QPoint& at) {
             const QPoint pointer = window + at;
             RunXdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y()), "click", "1"});
-            QTest::qWait(300); // the menu unfolds
-        }
-        ASSERT_TRUE(first->waitForFinished(10000)) << "the program did not end";
+        };
+        // A click the program gets before it takes input is lost: clicked
+        // again until the menu shows as a window of its own.
+        const int windows = VisibleWindowsOf(first->processId());
+        ASSERT_TRUE(WaitFor([&] {
+            clickAt(buttonAt);
+            return WaitFor([&] { return VisibleWindowsOf(first->processId()) > windows; }, 5000, 50);
+        }, 60000)) << "the language menu did not open";
+        clickAt(itemAt);
+        ASSERT_TRUE(first->waitForFinished(60000)) << "the program did not end";
         EXPECT_EQ(first->exitCode(), 4);
 
         // The copy it started: the same program in the same home.

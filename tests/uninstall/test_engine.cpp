@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "support/DangerousFolders.h"
+#include "support/FakeInstallation.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
@@ -35,50 +36,16 @@ QString launcherIn(const QString& folder)
     return folder + "/" + AppName + ".desktop";
 }
 
-// One installation of either kind, with its launchers, folders and record.
-struct Installation {
-    explicit Installation(bool userInstall, const QString& name)
-        : UserInstall(userInstall)
-        , Folder((userInstall ? Platform::UserDataHome() : Platform::ProgramFilesFolder()) + "/" + name + "/")
-        , StartMenu(launcherIn(userInstall ? Platform::UserApplicationsFolder() : Platform::MachineApplicationsFolder()))
-        , Desktop(launcherIn(Platform::UserDesktopFolder()))
-        , Data(Platform::UserDataHome() + "/Tarvel Software/Reactorium/")
+// An installation of either kind, and the run state the uninstaller starts
+// with, waiting only for a game of this test's own name.
+struct Installation : TestSupport::FakeInstallation {
+    explicit Installation(bool userInstall = true)
+        : FakeInstallation(userInstall)
     {
-        TestSupport::WriteFile(Folder + "Reactorium");
-        TestSupport::WriteFile(Folder + "Uninstall");
-        TestSupport::WriteFile(Folder + "Assets/Video/cameras/cam_1.mp4");
-        TestSupport::WriteFile(StartMenu, "[Desktop Entry]\n");
-        if (userInstall)
-            TestSupport::WriteFile(Desktop, "[Desktop Entry]\n");
-        TestSupport::WriteFile(Data + "savefile.dat");
-        Registry(UninstallRootKey(userInstall)).createKey(UninstallKeyPath(AppName)).writeText("InstallLocation", Folder);
-
-        AppInfo = TAppInfo();
-        AppInfo.InstallPath = Folder;
-        AppInfo.AppDataPath = Data;
-        AppInfo.UserInstall = userInstall;
-        AppInfo.RemoveProgramData = true;
         UninstallError.clear();
         AutoClose = false;
         TerminateProcesses = {GameName};
     }
-
-    ~Installation()
-    {
-        for (const QString& folder : {Folder, Data})
-            QDir(folder).removeRecursively();
-        QFile::remove(StartMenu);
-        QFile::remove(Desktop);
-        Registry(UninstallRootKey(UserInstall)).deleteKey(UninstallKeyPath(AppName));
-    }
-
-    bool hasRecord() const { return Registry(UninstallRootKey(UserInstall)).keyExists(UninstallKeyPath(AppName)); }
-
-    const bool UserInstall;
-    const QString Folder;
-    const QString StartMenu;
-    const QString Desktop;
-    const QString Data;
 };
 
 void runAllSteps()
@@ -89,7 +56,7 @@ void runAllSteps()
 
 TEST(UninstallEngine, RemovesACurrentUserInstallation)
 {
-    Installation install(true, "Reactorium 1986");
+    Installation install;
     const QString otherLauncher = launcherIn(Platform::UserApplicationsFolder()).replace(AppName, "Other Game");
     TestSupport::WriteFile(otherLauncher);
     // An all-users launcher of the same name belongs to another installation.
@@ -118,7 +85,7 @@ TEST(UninstallEngine, RemovesACurrentUserInstallation)
 
 TEST(UninstallEngine, RemovesAnAllUsersInstallationFromTheMachineFolders)
 {
-    Installation install(false, "Tarvel Software/Reactorium 1986");
+    Installation install(false);
     const QString userLauncher = launcherIn(Platform::UserApplicationsFolder());
     TestSupport::WriteFile(userLauncher);
     Registry(RegistryHive::CurrentUser).createKey(UninstallKeyPath(AppName));
@@ -137,7 +104,7 @@ TEST(UninstallEngine, RemovesAnAllUsersInstallationFromTheMachineFolders)
 TEST(UninstallEngine, KeepsTheDataWhenAskedAndMissingPartsAreNoFailure)
 {
     {
-        Installation install(true, "Reactorium 1986");
+        Installation install;
         AppInfo.RemoveProgramData = false;
         runAllSteps();
         EXPECT_EQ(UninstallError, "");
@@ -145,7 +112,7 @@ TEST(UninstallEngine, KeepsTheDataWhenAskedAndMissingPartsAreNoFailure)
         EXPECT_FALSE(QFileInfo::exists(install.Folder));
     }
     {
-        Installation install(true, "Reactorium 1986");
+        Installation install;
         QFile::remove(install.StartMenu);
         QFile::remove(install.Desktop);
         QDir(install.Folder).removeRecursively();
@@ -158,9 +125,10 @@ TEST(UninstallEngine, KeepsTheDataWhenAskedAndMissingPartsAreNoFailure)
 
 TEST(UninstallEngine, ARecordWithoutAnAbsoluteFolderRemovesNothing)
 {
-    QDir::setCurrent(Platform::UserDataHome());
     for (const QString location : {"", "Reactorium 1986/", "./Reactorium 1986"}) {
-        Installation install(true, "Reactorium 1986");
+        Installation install;
+        // Where the relative location would name the install folder itself.
+        ASSERT_TRUE(QDir::setCurrent(install.Folder + ".."));
         AppInfo.InstallPath = location;
         runAllSteps();
         EXPECT_EQ(UninstallError, "DELETE_FILES") << qPrintable(location);
@@ -186,7 +154,7 @@ TEST(UninstallEngine, DeletesOnlyAFolderThatIsItsOwnInstall)
         {"a manifest of someone else's", {"Uninstall.manifest", "Reactorium"}, false, false},
     };
     for (const auto& c : cases) {
-        Installation install(true, "Reactorium 1986");
+        Installation install;
         QDir(install.Folder).removeRecursively();
         QDir().mkpath(install.Folder);
         for (const QString& file : c.files)
@@ -205,15 +173,15 @@ TEST(UninstallEngine, DeletesOnlyAFolderThatIsItsOwnInstall)
 
 TEST(UninstallEngine, TheManifestGoesLastSoARunCutShortCanBeRepeated)
 {
-    Installation install(true, "Reactorium 1986");
+    Installation install;
     ASSERT_TRUE(WriteInstallManifest(install.Folder, {{"Reactorium", 1, 0}}));
     QFile::remove(install.Folder + "Uninstall");
     const QString held = install.Folder + "Assets/held.dat";
     TestSupport::WriteFile(held);
-    if (QProcess::execute("chattr", {"+i", held}) != 0)
+    if (!TestSupport::SetImmutable(held, true))
         GTEST_SKIP() << "no immutable files here (chattr)";
     DoUninstallStep(2);
-    QProcess::execute("chattr", {"-i", held});
+    TestSupport::SetImmutable(held, false);
     EXPECT_EQ(UninstallError, "") << "what cannot be deleted is no failure";
     EXPECT_EQ(TestSupport::FilesBelow(install.Folder), (QStringList{"Assets/held.dat", "Uninstall.manifest"}));
 
@@ -231,7 +199,7 @@ TEST(UninstallEngine, NeverDeletesAFolderThatIsNotItsOwnInstall)
             << TestSupport::DangerousFolder{"the parent through dots", Platform::UserDataHome() + "/Tarvel Software/..",
                                             true, {}};
     for (const TestSupport::DangerousFolder& target : targets) {
-        Installation install(true, "Reactorium 1986");
+        Installation install;
         target.layOut();
         TestSupport::WriteFile(install.Folder + "../keep.txt");
         for (const QString& location : {target.folder + "/", target.folder}) {
@@ -248,9 +216,9 @@ TEST(UninstallEngine, NeverDeletesAFolderThatIsNotItsOwnInstall)
         EXPECT_FALSE(install.hasRecord()) << qPrintable(target.label);
     }
     TestSupport::RemoveDangerousFolders(TestSupport::HermeticRoot());
-    QFile::remove(Platform::UserDataHome() + "/keep.txt");
+    QFile::remove(Platform::UserDataHome() + "/Tarvel Software/keep.txt");
 
-    Installation install(true, "Reactorium 1986");
+    Installation install;
     AppInfo.AppDataPath = Platform::UserDataHome();
     runAllSteps();
     EXPECT_EQ(UninstallError, "DELETE_DATA");
@@ -260,7 +228,7 @@ TEST(UninstallEngine, NeverDeletesAFolderThatIsNotItsOwnInstall)
 
 TEST(UninstallEngine, ALauncherThatCannotBeDeletedRaisesWithoutAFailureCode)
 {
-    Installation install(true, "Reactorium 1986");
+    Installation install;
     // A folder in the launcher's place cannot be removed as a file, whoever runs the test.
     QFile::remove(install.StartMenu);
     TestSupport::WriteFile(install.StartMenu + "/inside");
@@ -280,7 +248,7 @@ public:
 
 TEST(UninstallDrive, OneStepPerTickThenTheResultOnTheFifth)
 {
-    Installation install(true, "Reactorium 1986");
+    Installation install;
     RecordingSink sink;
     TUninstallDrive drive(&sink);
     drive.Reset();
@@ -303,7 +271,7 @@ TEST(UninstallDrive, OneStepPerTickThenTheResultOnTheFifth)
 
 TEST(UninstallDrive, AFailureEndsTheRunOnTheNextTickWhichStillRunsOneStep)
 {
-    Installation install(true, "Reactorium 1986");
+    Installation install;
     AppInfo.InstallPath = Platform::HomeFolder() + "/";
     RecordingSink sink;
     TUninstallDrive drive(&sink);
@@ -320,7 +288,7 @@ TEST(UninstallDrive, AFailureEndsTheRunOnTheNextTickWhichStillRunsOneStep)
 
 TEST(UninstallDrive, WaitsWhileTheGameRunsBeforeTheFirstStep)
 {
-    Installation install(true, "Reactorium 1986");
+    Installation install;
     const QString game = QDir::tempPath() + "/game/" + GameName;
     QDir().mkpath(QFileInfo(game).path());
     ASSERT_TRUE(QFile::copy("/bin/sleep", game));

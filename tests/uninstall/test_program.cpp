@@ -31,13 +31,6 @@ const QString SetupProgram = QStringLiteral(TAV_BIN_DIR "/Setup");
 const QString UninstallProgram = QStringLiteral(TAV_BIN_DIR "/Uninstall");
 const QString App = QStringLiteral("Reactorium 1986");
 
-// "chattr +i": a file that not even root can delete. False where the
-// filesystem or the tool does not allow it.
-bool setImmutable(const QString& path, bool on)
-{
-    return QProcess::execute("chattr", {on ? "+i" : "-i", path}) == 0;
-}
-
 // A fresh home for one test: every folder Setup and Uninstall read or write.
 class Home : public ProgramHome {
 public:
@@ -76,7 +69,7 @@ public:
     // Whether the relocated copy has done its work: the record is gone.
     bool waitForRelocatedRun() const
     {
-        return WaitUntil([this] { return !hasRecord(); }, 20000);
+        return WaitFor([this] { return !hasRecord(); }, 60000);
     }
 };
 
@@ -123,12 +116,12 @@ TEST(UninstallProgram, SilentFromTheInstallFolderMovesToTheTemporaryFolderAndLea
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
 
     ASSERT_TRUE(home.waitForRelocatedRun());
-    EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists(home.installFolder()); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(home.installFolder()); }));
     EXPECT_FALSE(QFile::exists(home.startMenuLauncher())) << "the Start-menu entry with its uninstall action";
     EXPECT_FALSE(QFile::exists(home.desktopLauncher()));
     EXPECT_FALSE(QFileInfo::exists(home.dataFolder()));
     // The copy, and the folder it was made in, go as soon as it ends.
-    EXPECT_TRUE(WaitUntil([&] { return home.relocationFolders().isEmpty(); }, 6000));
+    EXPECT_TRUE(WaitFor([&] { return home.relocationFolders().isEmpty(); }));
 
     // What stays of Setup's work: the icon font and the registry store the
     // record was kept in, now without it.
@@ -162,7 +155,7 @@ TEST(UninstallProgram, StartedFromElsewhereItWorksInPlaceAndDeletesItselfOnlyWhe
     run = home.run({"/-silent", "--ad"}, true, deleted);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_FALSE(home.hasRecord());
-    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(deleted); }, 6000));
+    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(deleted); }));
     // The first run ended earlier still: had it asked for its deletion, it would be gone.
     EXPECT_TRUE(QFile::exists(kept));
 }
@@ -224,11 +217,8 @@ TEST(UninstallProgram, HelpComesFromTheRelocatedCopyOnTheConsoleOfTheShell)
     ASSERT_TRUE(shell.waitForFinished(20000));
     EXPECT_EQ(shell.exitCode(), 0);
 
-    const auto content = [&] {
-        QFile file(output);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    EXPECT_TRUE(WaitUntil([&] { return content() == HelpOutput; }, 10000)) << qPrintable(content());
+    const auto content = [&] { return QString::fromUtf8(ReadFile(output)); };
+    EXPECT_TRUE(WaitFor([&] { return content() == HelpOutput; })) << qPrintable(content());
     EXPECT_TRUE(home.hasRecord());
     EXPECT_TRUE(QFile::exists(home.installedUninstaller()));
 
@@ -260,11 +250,11 @@ TEST(UninstallProgram, WhatCannotBeDeletedStaysAndTheRunStillSucceeds)
     home.install();
     const QString held = home.installFolder() + "Assets/held.dat";
     WriteFile(held);
-    if (!setImmutable(held, true))
+    if (!SetImmutable(held, true))
         GTEST_SKIP() << "no immutable files here (chattr)";
 
     Outcome run = home.run({"--silent"});
-    setImmutable(held, false);
+    SetImmutable(held, false);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.lines(), SilentSuccess);
     EXPECT_EQ(FilesBelow(home.installFolder()), (QStringList{"Assets/held.dat", "Uninstall.manifest"}))
@@ -274,9 +264,9 @@ TEST(UninstallProgram, WhatCannotBeDeletedStaysAndTheRunStillSucceeds)
     // A launcher that cannot be deleted is no step failure but an error that
     // ends the silent run before the later steps.
     home.install();
-    ASSERT_TRUE(setImmutable(home.desktopLauncher(), true));
+    ASSERT_TRUE(SetImmutable(home.desktopLauncher(), true));
     run = home.run({"--silent"});
-    setImmutable(home.desktopLauncher(), false);
+    SetImmutable(home.desktopLauncher(), false);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("Reactorium 1986.desktop")) << qPrintable(run.err);
     EXPECT_FALSE(run.out.contains("(!) Successfully uninstalled!"));
@@ -376,7 +366,7 @@ TEST(UninstallProgram, AFileOfAnotherUserAtTheOldCopysNameIsNoObstacle)
     const Outcome run = home.run({"--silent"}, false, home.installedUninstaller());
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_TRUE(home.waitForRelocatedRun());
-    EXPECT_TRUE(WaitUntil([&] { return home.relocationFolders().isEmpty(); }, 6000));
+    EXPECT_TRUE(WaitFor([&] { return home.relocationFolders().isEmpty(); }));
     QFile file(theirs);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "their own program");
@@ -404,13 +394,13 @@ TEST(UninstallProgram, ARelocatedCopyDeletesItselfHoweverItEnds)
         ASSERT_TRUE(QFile::copy(UninstallProgram, copy));
         // A launcher that cannot be deleted ends the silent run with an error report.
         const bool failing = c.exitCode == 1;
-        if (failing && !setImmutable(home.desktopLauncher(), true))
+        if (failing && !SetImmutable(home.desktopLauncher(), true))
             continue;
         const Outcome run = home.run(c.arguments, true, copy);
         if (failing)
-            setImmutable(home.desktopLauncher(), false);
+            SetImmutable(home.desktopLauncher(), false);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << qPrintable(run.err);
-        EXPECT_TRUE(WaitUntil([&] { return home.relocationFolders().isEmpty(); }, 6000)) << c.name;
+        EXPECT_TRUE(WaitFor([&] { return home.relocationFolders().isEmpty(); })) << c.name;
     }
 }
 
@@ -475,7 +465,7 @@ TEST(UninstallProgram, KilledWhileDeletingThenRunAgain)
     const auto filesLeft = [&] { return QDir(many).entryList(QDir::Files, QDir::Unsorted).size(); };
 
     std::unique_ptr<QProcess> uninstall(home.start({"--silent"}, false));
-    ASSERT_TRUE(WaitUntil([&] { return filesLeft() < 19000; }, 60000, 1));
+    ASSERT_TRUE(WaitFor([&] { return filesLeft() < 19000; }, 60000, 1));
     ::kill(pid_t(uninstall->processId()), SIGKILL);
     uninstall->waitForFinished();
     ASSERT_GT(filesLeft(), 0) << "killed too late to test anything";

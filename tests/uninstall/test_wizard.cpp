@@ -19,6 +19,7 @@
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
+#include "support/FakeInstallation.h"
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
@@ -46,39 +47,6 @@ using Platform::Registry;
 
 namespace {
 
-// A current-user installation the way Setup lays it out, with the game's
-// save folder beside it; AppInfo describes it as LookupInstallation would.
-struct Installation {
-    Installation()
-    {
-        WriteFile(Folder + "Reactorium");
-        WriteFile(Folder + "Uninstall");
-        WriteFile(StartMenu, "[Desktop Entry]\n");
-        WriteFile(Desktop, "[Desktop Entry]\n");
-        WriteFile(Data + "savefile.dat");
-        Registry(UninstallRootKey(true)).createKey(UninstallKeyPath(AppName)).writeText("InstallLocation", Folder);
-        AppInfo = TAppInfo();
-        AppInfo.InstallPath = Folder;
-        AppInfo.AppDataPath = Data;
-        AppInfo.UserInstall = true;
-        AppInfo.RemoveProgramData = true;
-    }
-    ~Installation()
-    {
-        for (const QString& folder : {Folder, Data})
-            QDir(folder).removeRecursively();
-        QFile::remove(StartMenu);
-        QFile::remove(Desktop);
-        Registry(UninstallRootKey(true)).deleteKey(UninstallKeyPath(AppName));
-    }
-    bool hasRecord() const { return Registry(UninstallRootKey(true)).keyExists(UninstallKeyPath(AppName)); }
-
-    const QString Folder = Platform::UserDataHome() + "/Tarvel Software/Reactorium 1986/";
-    const QString Data = Platform::UserDataHome() + "/Tarvel Software/Reactorium/";
-    const QString StartMenu = Platform::UserApplicationsFolder() + "/Reactorium 1986.desktop";
-    const QString Desktop = Platform::UserDesktopFolder() + "/Reactorium 1986.desktop";
-};
-
 std::unique_ptr<Platform::ResourceFile> gUninstaller;
 
 // The game's name in these tests: one of this process's own, so that a copy
@@ -102,7 +70,7 @@ protected:
     {
         UseProgramLanguage(*gUninstaller, ISO_en);
         UseTheme(false);
-        FInstall = std::make_unique<Installation>();
+        FInstall = std::make_unique<FakeInstallation>();
         UninstallError.clear();
         AutoClose = false;
         AutoDelete = false;
@@ -119,9 +87,9 @@ protected:
 
     FXCheckBox* dataOption() const { return get<FXCheckBox>("Option_RemoveProgramData"); }
     int page() const { return FForm->CurrentPage(); }
-    bool waitForPage(int n) { return WaitFor([this, n] { return FForm && page() == n; }, 10000); }
+    bool waitForPage(int n) { return WaitFor([this, n] { return FForm && page() == n; }); }
 
-    std::unique_ptr<Installation> FInstall;
+    std::unique_ptr<FakeInstallation> FInstall;
 };
 
 // Runs first: once the finish operation has begun, a close request no longer starts it.
@@ -373,7 +341,7 @@ TEST_F(UninstallWizard, ClickThrough)
     // The run a user makes, with the game still running at first; the
     // stand-in ends before the next click.
     FInstall.reset();
-    FInstall = std::make_unique<Installation>();
+    FInstall = std::make_unique<FakeInstallation>();
     UninstallError.clear();
     StartPage = PageWelcome;
     open();

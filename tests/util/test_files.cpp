@@ -4,12 +4,12 @@
 #include "support/HermeticEnvironment.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -23,16 +23,9 @@
 #include <unistd.h>
 
 using TestSupport::HermeticRoot;
+using TestSupport::WriteFile;
 
 namespace {
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
 
 TEST(DeletionGuard, ProtectsTheUsersAndTheSystemsFolders)
 {
@@ -109,7 +102,7 @@ TEST(DeletionGuard, ProtectsTheUsersAndTheSystemsFolders)
 TEST(DeletionGuard, UserDirsFoldersAreProtected)
 {
     const QString file = Platform::UserConfigHome() + "/user-dirs.dirs";
-    touch(file);
+    WriteFile(file);
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
@@ -135,11 +128,11 @@ TEST(DeleteFolder, RemovesEverythingItCanDepthFirst)
 {
     const QString root = HermeticRoot() + "/delete-me";
     const QString outside = HermeticRoot() + "/keep-me";
-    touch(root + "/Reactorium");
-    touch(root + "/Assets/Audio/a.mp3");
-    touch(root + "/Assets/Video/cameras/c1.mp4");
-    touch(root + "/read-only/inner.txt");
-    touch(outside + "/precious.txt");
+    WriteFile(root + "/Reactorium");
+    WriteFile(root + "/Assets/Audio/a.mp3");
+    WriteFile(root + "/Assets/Video/cameras/c1.mp4");
+    WriteFile(root + "/read-only/inner.txt");
+    WriteFile(outside + "/precious.txt");
     ::chmod(QFile::encodeName(root + "/read-only").constData(), 0500);
     ::chmod(QFile::encodeName(root + "/Reactorium").constData(), 0400);
     QFile::link(outside, root + "/Assets/link-to-outside");
@@ -154,11 +147,10 @@ TEST(DeleteFolder, UndeletableEntriesStayWithoutAnError)
 {
     // An immutable file cannot be removed, even by root.
     const QString root = HermeticRoot() + "/partly";
-    touch(root + "/in-use/locked.bin");
-    touch(root + "/in-use/free.bin");
-    touch(root + "/other/free.bin");
-    const QString chattr = QStandardPaths::findExecutable("chattr", {"/usr/bin", "/bin", "/sbin", "/usr/sbin"});
-    if (chattr.isEmpty() || QProcess::execute(chattr, {"+i", root + "/in-use/locked.bin"}) != 0)
+    WriteFile(root + "/in-use/locked.bin");
+    WriteFile(root + "/in-use/free.bin");
+    WriteFile(root + "/other/free.bin");
+    if (!TestSupport::SetImmutable(root + "/in-use/locked.bin", true))
         GTEST_SKIP() << "no way to make an undeletable file here";
 
     EXPECT_NO_THROW(DeleteFolder(root));
@@ -166,12 +158,12 @@ TEST(DeleteFolder, UndeletableEntriesStayWithoutAnError)
     EXPECT_FALSE(QFileInfo::exists(root + "/in-use/free.bin"));
     EXPECT_FALSE(QFileInfo::exists(root + "/other"));
     EXPECT_TRUE(QFileInfo::exists(root)) << "a folder that still holds something stays";
-    QProcess::execute(chattr, {"-i", root + "/in-use/locked.bin"});
+    TestSupport::SetImmutable(root + "/in-use/locked.bin", false);
 }
 
 TEST(DeleteFolder, RaisesForInvalidAndProtectedPaths)
 {
-    touch(HermeticRoot() + "/a-file");
+    WriteFile(HermeticRoot() + "/a-file");
     const QString invalid[] = {"", "relative/folder", HermeticRoot() + "/missing", HermeticRoot() + "/a-file"};
     for (const QString& path : invalid) {
         try {
@@ -181,7 +173,7 @@ TEST(DeleteFolder, RaisesForInvalidAndProtectedPaths)
             EXPECT_NE(std::string(error.what()).find("Invalid folder path"), std::string::npos) << error.what();
         }
     }
-    touch(Platform::HomeFolder() + "/keep.txt");
+    WriteFile(Platform::HomeFolder() + "/keep.txt");
     for (const QString& path : {Platform::HomeFolder(), Platform::UserDataHome(), Platform::ProgramFilesFolder()}) {
         QDir().mkpath(path);
         try {
@@ -198,14 +190,13 @@ TEST(DeleteFolder, RaisesForInvalidAndProtectedPaths)
 TEST(DeleteFolder, TheLastEntryGoesOnlyOnceEverythingElseWent)
 {
     const QString root = HermeticRoot() + "/with-manifest";
-    touch(root + "/Uninstall.manifest");
-    touch(root + "/Assets/a.mp3");
-    touch(root + "/b.bin");
-    const QString chattr = QStandardPaths::findExecutable("chattr", {"/usr/bin", "/bin", "/sbin", "/usr/sbin"});
-    if (chattr.isEmpty() || QProcess::execute(chattr, {"+i", root + "/b.bin"}) != 0)
+    WriteFile(root + "/Uninstall.manifest");
+    WriteFile(root + "/Assets/a.mp3");
+    WriteFile(root + "/b.bin");
+    if (!TestSupport::SetImmutable(root + "/b.bin", true))
         GTEST_SKIP() << "no way to make an undeletable file here";
     DeleteFolder(root, "Uninstall.manifest");
-    QProcess::execute(chattr, {"-i", root + "/b.bin"});
+    TestSupport::SetImmutable(root + "/b.bin", false);
     EXPECT_TRUE(QFileInfo::exists(root + "/Uninstall.manifest")) << "something else stayed";
     EXPECT_FALSE(QFileInfo::exists(root + "/Assets"));
 
@@ -223,8 +214,8 @@ TEST(DeleteFolder, NeverFollowsALinkSwappedInDuringTheWalk)
     constexpr int count = 3000;
     for (int i = 0; i < count; ++i) {
         const QString name = QString("/c%1").arg(i, 4, 10, QChar('0'));
-        touch(root + "/sub" + name);
-        touch(outside + name);
+        WriteFile(root + "/sub" + name);
+        WriteFile(outside + name);
     }
     // Swapped as soon as the first file of sub is gone.
     const int watch = ::inotify_init1(IN_CLOEXEC);
@@ -270,15 +261,15 @@ TEST(WorkFolders, AreFreshAndPrivateAndGoWhenTheirProcessIsGone)
     ASSERT_TRUE(process.waitForFinished());
     const QString gone = QString("%1/tav-work-%2-aaaaaa").arg(temp).arg(ended);
     const QString alive = QString("%1/tav-work-%2-bbbbbb").arg(temp).arg(::getppid());
-    touch(gone + "/payload.zip");
-    touch(alive + "/payload.zip");
+    WriteFile(gone + "/payload.zip");
+    WriteFile(alive + "/payload.zip");
     // Named like a stale one, but a link and a file: left alone, as is where the link leads.
-    touch(HermeticRoot() + "/precious/keep.txt");
+    WriteFile(HermeticRoot() + "/precious/keep.txt");
     QFile::link(HermeticRoot() + "/precious", QString("%1/tav-work-%2-cccccc").arg(temp).arg(ended));
-    touch(QString("%1/tav-work-%2-dddddd").arg(temp).arg(ended));
+    WriteFile(QString("%1/tav-work-%2-dddddd").arg(temp).arg(ended));
     // Another user's, in a temporary folder shared with them.
     const QString theirs = QString("%1/tav-work-%2-eeeeee").arg(temp).arg(ended);
-    touch(theirs + "/their.zip");
+    WriteFile(theirs + "/their.zip");
     const bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
@@ -287,11 +278,11 @@ TEST(WorkFolders, AreFreshAndPrivateAndGoWhenTheirProcessIsGone)
     // Runs in another PID namespace: one that still holds its folder's lock,
     // and one long gone whose number happens to run here (init's).
     const QString held = QString("%1/tav-work-%2-ffffff").arg(temp).arg(ended);
-    touch(held + "/payload.zip");
+    WriteFile(held + "/payload.zip");
     const int lock = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(lock, LOCK_SH), 0);
     const QString quiet = temp + "/tav-work-1-gggggg";
-    touch(quiet + "/payload.zip");
+    WriteFile(quiet + "/payload.zip");
     const timeval twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
     ASSERT_EQ(::utimes(QFile::encodeName(quiet).constData(), twoMinutesAgo), 0);
 

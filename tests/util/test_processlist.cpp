@@ -4,6 +4,7 @@
 #include "support/HermeticEnvironment.h"
 #include "support/OtherUsers.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 #include "util/Tav.Shortcuts.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -155,12 +155,7 @@ TEST(ProcessList, AUserLooksOnlyAtTheirOwnProcessesAndOnlyByTheirExecutable)
     ASSERT_EQ(running->state(), QProcess::Running);
     // Wait until the shell has taken its name.
     const QString comm = QStringLiteral("/proc/%1/comm").arg(named->processId());
-    for (int i = 0; i < 500; ++i) {
-        QFile file(comm);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed() == chosen.toLatin1())
-            break;
-        QThread::msleep(10);
-    }
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return TestSupport::ReadFile(comm).trimmed() == chosen.toLatin1(); }));
 
     const QString gamePid = QString::number(running->processId());
     EXPECT_EQ(findAs(kThirdUser, game), "none") << "another user's game";

@@ -10,10 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -77,22 +75,8 @@ TEST(Shortcuts, ExecQuotingSurvivesAnyPath)
 // per line in brackets, to record.
 void writeRecorder(const QString& program, const QString& record)
 {
-    QFile script(program);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly)) << qPrintable(program);
-    script.write("#!/bin/sh\nprintf '[%s]\\n' \"$0\" \"$@\" > '" + record.toUtf8() + ".tmp'; mv '" + record.toUtf8()
-                 + ".tmp' '" + record.toUtf8() + "'\n");
-    script.close();
-    script.setPermissions(QFileDevice::Permissions(0x7700));
-}
-
-// What the recorder at record wrote, once it has; empty after ten seconds.
-QString awaitRecord(const QString& record)
-{
-    QDeadlineTimer deadline(10000);
-    while (!QFileInfo::exists(record) && !deadline.hasExpired())
-        QThread::msleep(20);
-    QFile out(record);
-    return out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString();
+    TestSupport::WriteProgram(program, "#!/bin/sh\nprintf '[%s]\\n' \"$0\" \"$@\" > '" + record.toUtf8() + ".tmp'; mv '"
+                                           + record.toUtf8() + ".tmp' '" + record.toUtf8() + "'\n");
 }
 
 QString expectedRecord(const QString& program, const QStringList& arguments)
@@ -139,13 +123,13 @@ TEST(Shortcuts, LaunchersAndTheirUninstallActionStartFromAnyFolder)
         launch.start(gio, {"launch", link});
         ASSERT_TRUE(launch.waitForFinished(30000));
         EXPECT_EQ(launch.exitCode(), 0) << qPrintable(name) << ": " << launch.readAllStandardError().toStdString();
-        EXPECT_EQ(awaitRecord(root + "game-record"), expectedRecord(folder + "/Reactorium", arguments)) << qPrintable(name);
+        EXPECT_EQ(QString::fromUtf8(TestSupport::AwaitFile(root + "game-record")), expectedRecord(folder + "/Reactorium", arguments)) << qPrintable(name);
 
         QProcess action;
         action.start(DESKTOP_LAUNCH, {link, "Uninstall"});
         ASSERT_TRUE(action.waitForFinished(30000));
         EXPECT_EQ(action.exitCode(), 0) << qPrintable(name) << ": " << action.readAllStandardError().toStdString();
-        EXPECT_EQ(awaitRecord(root + "uninstall-record"), expectedRecord(folder + "/Uninstall", {"--keep-app-data"}))
+        EXPECT_EQ(QString::fromUtf8(TestSupport::AwaitFile(root + "uninstall-record")), expectedRecord(folder + "/Uninstall", {"--keep-app-data"}))
             << qPrintable(name);
     }
 }
