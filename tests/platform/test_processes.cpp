@@ -324,10 +324,17 @@ TEST(Launch, TheUsersProgramGetsNoneOfRootsEnvironmentOutputOrDescriptors)
         expected.sort();
         EXPECT_EQ(environment, expected) << c.label;
 
-        QStringList descriptors;
-        for (const QString& fd : QDir(proc + "/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
-            descriptors << fd + " -> " + QFile::symLinkTarget(proc + "/fd/" + fd);
-        EXPECT_EQ(descriptors, (QStringList{"0 -> /dev/null", "1 -> /dev/null", "2 -> /dev/null"})) << c.label;
+        const auto descriptors = [&] {
+            QStringList open;
+            for (const QString& fd : QDir(proc + "/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+                open << fd + " -> " + QFile::symLinkTarget(proc + "/fd/" + fd);
+            return open;
+        };
+        const QStringList standard = {"0 -> /dev/null", "1 -> /dev/null", "2 -> /dev/null"};
+        // The program opens files of its own while it starts (the locale's
+        // tables); a descriptor handed down stays open for good.
+        WaitFor([&] { return descriptors() == standard; }, 5000);
+        EXPECT_EQ(descriptors(), standard) << c.label;
         ::kill(result.pid, SIGKILL);
     }
     ::close(savedOut);
