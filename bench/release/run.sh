@@ -20,7 +20,8 @@ echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 size() { stat -c %s "$1"; }
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f MiB", b / 1048576 }'; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The median of the numbers on standard input, with their range.
+summary() { sort -n | awk '{ v[NR] = $1 } END { printf "%s ms (%s-%s ms)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
 
 # ---- Sizes ----
 package=$(size "$stage/game-package.zip")
@@ -55,12 +56,17 @@ timed_ms() { # command... -> milliseconds
 
 # ---- --help ----
 fresh_home
-first=$(for _ in 1 2 3 4 5; do fresh_cache; sync; timed_ms "$release" --help; done | median)
-later=$(for _ in $(seq 10); do timed_ms "$release" --help; done | median)
-developer=$(for _ in $(seq 10); do timed_ms "$build/bin/Setup" --help; done | median)
-echo "--help, release, first start (empty cache): $first ms (median of 5)"
-echo "--help, release, later starts:              $later ms (median of 10)"
-echo "--help, developer build:                    $developer ms (median of 10)"
+# Rounds interleave the release and the developer build, so that both meet
+# the machine in the same state.
+first=(); later=(); developer=()
+for round in $(seq 10); do
+  if [ "$round" -le 5 ]; then fresh_cache; sync; first+=("$(timed_ms "$release" --help)"); fi
+  later+=("$(timed_ms "$release" --help)")
+  developer+=("$(timed_ms "$build/bin/Setup" --help)")
+done
+echo "--help, release, first start (empty cache): $(printf '%s\n' "${first[@]}" | summary), 5 rounds"
+echo "--help, release, later starts:              $(printf '%s\n' "${later[@]}" | summary), 10 rounds"
+echo "--help, developer build:                    $(printf '%s\n' "${developer[@]}" | summary), 10 rounds"
 
 # ---- Silent install of the same package ----
 # The developer build's Setup, packed with the release's game package and
@@ -83,9 +89,13 @@ install_ms() { # setup, keep cache (yes/no)
   timed_ms "$1" --silent
 }
 fresh_cache; timed_ms "$release" --help > /dev/null
-cold=$(for _ in 1 2 3; do install_ms "$release" no; done | median)
-warm=$(for _ in 1 2 3; do install_ms "$release" yes; done | median)
-plain=$(for _ in 1 2 3; do install_ms "$work/Setup.developer" yes; done | median)
-echo "Setup --silent, release, empty cache:  $cold ms (median of 3)"
-echo "Setup --silent, release, filled cache: $warm ms (median of 3)"
-echo "Setup --silent, developer build:       $plain ms (median of 3), same package"
+cold=(); warm=(); plain=()
+for _ in 1 2 3 4 5; do
+  cold+=("$(install_ms "$release" no)")
+  warm+=("$(install_ms "$release" yes)")
+  plain+=("$(install_ms "$work/Setup.developer" yes)")
+done
+echo "Setup --silent, release, empty cache:  $(printf '%s\n' "${cold[@]}" | summary), 5 rounds"
+echo "Setup --silent, release, filled cache: $(printf '%s\n' "${warm[@]}" | summary), 5 rounds"
+echo "Setup --silent, developer build:       $(printf '%s\n' "${plain[@]}" | summary), 5 rounds, same package"
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
