@@ -116,6 +116,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 
 minimum() { printf '%s\n' "$@" | sort -g | head -1; }
 maximum() { printf '%s\n' "$@" | sort -g | tail -1; }
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+range_ms() { echo "$(calc "%.0f" "$(minimum "$@") * 1000")-$(calc "%.0f" "$(maximum "$@") * 1000")"; }
 
 status=0
 judge() { # ok steady: sets the verdict, and the exit status
@@ -155,16 +156,17 @@ startup_figures() { # setup with the 680 MB package
     read -r t c < <(in_namespace "${paint[@]}" "$bench_run" first-frame Flushing 30 'name="Label56"' -- "$build/bin/Reactorium" || echo 999 999)
     [ "$i" -gt 1 ] && game+=("$t") && game_cpu+=("$c")
   done
-  local help_ms wizard_ms game_ms ok
+  local help_ms wizard_ms game_ms ok net=()
+  for i in "${!help[@]}"; do net+=("$(calc "%.4f" "${help[$i]} - ${shell[$i]}")"); done
   help_ms=$(calc "%.1f" "($(median "${help[@]}") - $(median "${shell[@]}")) * 1000")
   wizard_ms=$(calc "%.0f" "$(median "${wizard[@]}") * 1000")
   game_ms=$(calc "%.0f" "$(median "${game[@]}") * 1000")
   ok=$(calc "%d" "$help_ms < $target_help_ms && $wizard_ms < $target_wizard_ms && $game_ms < $target_game_ms")
   judge "$ok" 1
-  echo "start-up (medians, wall clock with CPU seconds; load $(load)):" \
-       "Setup --help $help_ms ms ($(calc "%.0f" "$(median "${help_cpu[@]}") * 1000") ms CPU; target < $target_help_ms)," \
-       "wizard's first frame $wizard_ms ms ($(calc "%.0f" "$(median "${wizard_cpu[@]}") * 1000") ms CPU; < $target_wizard_ms)," \
-       "game's title screen $game_ms ms ($(calc "%.0f" "$(median "${game_cpu[@]}") * 1000") ms CPU; < $target_game_ms): $verdict"
+  echo "start-up (medians with ranges, wall clock with CPU seconds; load $(load)):" \
+       "Setup --help $help_ms ms (range $(range_ms "${net[@]}") ms over 20; $(calc "%.0f" "$(median "${help_cpu[@]}") * 1000") ms CPU; target < $target_help_ms)," \
+       "wizard's first frame $wizard_ms ms (range $(range_ms "${wizard[@]}") ms over 5; $(calc "%.0f" "$(median "${wizard_cpu[@]}") * 1000") ms CPU; < $target_wizard_ms)," \
+       "game's title screen $game_ms ms (range $(range_ms "${game[@]}") ms over 5; $(calc "%.0f" "$(median "${game_cpu[@]}") * 1000") ms CPU; < $target_game_ms): $verdict"
 }
 
 # ---- Package shapes ----
