@@ -25,6 +25,7 @@
 #include "support/CaptionLooks.h"
 #include "support/HermeticEnvironment.h"
 #include "support/WindowDriving.h"
+#include "support/SetupWizardState.h"
 #include "support/WizardDriving.h"
 #include "util/Tav.CommandLine.h"
 #include "util/Tav.Paths.h"
@@ -60,8 +61,7 @@ protected:
     {
         QGuiApplication::setQuitOnLastWindowClosed(false);
         gSetup = std::make_unique<Platform::ResourceFile>(QStringLiteral(TAV_BIN_DIR "/Setup"));
-        QFile font(QStringLiteral(TAV_SOURCE_DIR "/resources/fonts/SegoeIcons.ttf"));
-        ASSERT_TRUE(font.open(QIODevice::ReadOnly) && LoadIconFontData(font.readAll()));
+        LoadWizardIconFont();
     }
     static void TearDownTestSuite() { gSetup.reset(); }
 
@@ -70,20 +70,8 @@ protected:
         SetPackageResources(gSetup.get());
         UseProgramLanguage(*gSetup, GetParam().Language);
         UseTheme(GetParam().Dark);
-        SetCommandLineArguments({});
-        AppInfo = TAppInfo();
-        SetDefaults(AppInfo);
-        AppInfo.FetchInstallPath();
-        AppInfo.TerminateProcesses = {GameName};
-        PreviousInstall = TPreviousInstall();
+        ResetSetupWizardState(GameName);
         InstallError = QStringLiteral("EXTRACT_UNINSTALLER");
-        FinishAction = FinishNothing;
-        IsAdmin = false;
-        CaptionSuffix.clear();
-        StartPage = PageWelcome;
-        CurrentPage = PageNone;
-        WorkFolder = HermeticRoot() + "/work/";
-        QDir().mkpath(WorkFolder);
         FOutput = TestOutputDir("setup_captions") + "/" + GetParam().Name() + "_";
 
         FForm = ShowWizard();

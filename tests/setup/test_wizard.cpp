@@ -33,6 +33,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 #include "support/WindowDriving.h"
+#include "support/SetupWizardState.h"
 #include "support/WizardDriving.h"
 #include "util/Tav.CommandLine.h"
 #include "util/Tav.Paths.h"
@@ -97,8 +98,7 @@ protected:
         // The windows come and go; only the exit procedure ends a run here.
         QGuiApplication::setQuitOnLastWindowClosed(false);
         gInstallers = new Installers();
-        QFile font(QStringLiteral(TAV_SOURCE_DIR "/resources/fonts/SegoeIcons.ttf"));
-        ASSERT_TRUE(font.open(QIODevice::ReadOnly) && LoadIconFontData(font.readAll()));
+        LoadWizardIconFont();
     }
     static void TearDownTestSuite() { delete std::exchange(gInstallers, nullptr); }
 
@@ -108,20 +108,7 @@ protected:
         SetPackageResources(gInstallers->Good.get());
         UseProgramLanguage(*gInstallers->Good, ISO_en);
         UseTheme(false);
-        SetCommandLineArguments({});
-        AppInfo = TAppInfo();
-        SetDefaults(AppInfo);
-        AppInfo.FetchInstallPath();
-        AppInfo.TerminateProcesses = {GameName};
-        PreviousInstall = TPreviousInstall();
-        InstallError.clear();
-        FinishAction = FinishNothing;
-        IsAdmin = false;
-        CaptionSuffix.clear();
-        StartPage = PageWelcome;
-        CurrentPage = PageNone;
-        WorkFolder = HermeticRoot() + "/work/";
-        QDir().mkpath(WorkFolder);
+        ResetSetupWizardState(GameName);
     }
 
     void TearDown() override

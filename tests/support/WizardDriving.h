@@ -51,6 +51,13 @@ inline void UseProgramLanguage(const Platform::ResourceFile& program, TLanguageI
     LoadDialogButtonCaptions();
 }
 
+// The wizards' icon font, which the programs load as they start.
+inline void LoadWizardIconFont()
+{
+    QFile font(QStringLiteral(TAV_SOURCE_DIR "/resources/fonts/SegoeIcons.ttf"));
+    ASSERT_TRUE(font.open(QIODevice::ReadOnly) && LoadIconFontData(font.readAll()));
+}
+
 inline void UseTheme(bool dark)
 {
     ThemeManager()->Source()->SetDark(dark);

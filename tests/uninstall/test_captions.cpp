@@ -50,8 +50,7 @@ protected:
     {
         QGuiApplication::setQuitOnLastWindowClosed(false);
         gUninstaller = std::make_unique<Platform::ResourceFile>(QStringLiteral(TAV_BIN_DIR "/Uninstall"));
-        QFile font(QStringLiteral(TAV_SOURCE_DIR "/resources/fonts/SegoeIcons.ttf"));
-        ASSERT_TRUE(font.open(QIODevice::ReadOnly) && LoadIconFontData(font.readAll()));
+        LoadWizardIconFont();
     }
     static void TearDownTestSuite() { gUninstaller.reset(); }
 
